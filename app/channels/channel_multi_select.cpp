@@ -300,6 +300,9 @@ void TFormChannelMultiSelect::RemoveItem(QTreeWidgetItem* item)
     m_selection.erase(id);
     ChannelSelect->MarkChannel(id, false);
     delete item;
+    // The read-out follows the selection both ways.
+    if (OnSelectionChanged)
+        OnSelectionChanged(0, CallbackContext, LabelAvailableTime, &m_selection);
     UpdateButtons();
 }
 

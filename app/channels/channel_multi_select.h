@@ -26,8 +26,8 @@ public:
     // May refuse an addition: the id and the callback context.
     using AddCheck = std::function<bool(std::int16_t id, int context)>;
     // Lets the caller write a read-out into the label: the id added (0 when
-    // the dialog opens), the context, the label and the selection (none when
-    // the dialog opens).
+    // the dialog opens or an id is taken out), the context, the label and
+    // the selection (none when the dialog opens).
     using SelectionChangedEvent =
         std::function<void(std::int16_t id, int context, QLabel* label, const IdentSet* selection)>;
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CConfigTreeBase;
 class CDeviceConfig;
 class CListViewFormState;
 class QCheckBox;
@@ -134,6 +135,12 @@ private:
     };
     static const std::array<StatusOutput, kStatusOutputs> kOutputs;
 
+    // The rate code a picked channel is added at, and counted at while only
+    // picked: its default, at most 5000 per second, 25 per second for a
+    // default of 20 that does not suit its source; the slowest for a default
+    // outside the table or a channel the dictionary does not list. The tree
+    // is built on first need and kept for the next pick.
+    std::int16_t PickedRateCode(std::int16_t id, std::unique_ptr<CConfigTreeBase>& tree);
     void BuildNormalPage();
     void BuildConditionPage();
     void BuildStatusPage();

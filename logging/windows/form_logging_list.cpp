@@ -294,15 +294,14 @@ void TFormLogging::AddChannels(int limit)
     TFormChannelMultiSelect form(this, picked, &filter, static_cast<unsigned>(room), m_config, generated, true);
     form.CanAddChannel = [this](std::int16_t id, int) { return AcceptPickedChannel(id); };
     const ChannelList* dictionary = m_config->GetChannelList();
-    form.OnSelectionChanged = [this, dictionary](std::int16_t, int, QLabel* label, const IdentSet* selection) {
+    // The picks count at the rates they will be added at, so the picker's
+    // figure is the one this window shows once they are in.
+    form.OnSelectionChanged = [this](std::int16_t, int, QLabel* label, const IdentSet* selection) {
         std::vector<LoggedChannel> estimate = Channels();
         if (selection != nullptr) {
-            for (const std::int16_t id : *selection) {
-                CHANNEL_LIST_ENTRY entry;
-                const std::int16_t code =
-                    dictionary != nullptr && dictionary->TryGetChannel(id, entry) ? entry.DefaultRate : std::int16_t {0};
-                estimate.emplace_back(id, code, false, nullptr);
-            }
+            std::unique_ptr<CConfigTreeBase> tree;
+            for (const std::int16_t id : *selection)
+                estimate.emplace_back(id, PickedRateCode(id, tree), false, nullptr);
         }
         if (label != nullptr)
             label->setText(TimeAvailableText(estimate));
@@ -323,32 +322,12 @@ void TFormLogging::AddChannels(int limit)
     }
 
     if (ExecDialog(form) == QDialog::Accepted) {
-        std::unique_ptr<CConfigTreeBase> created;
-        CDeviceConfigTree<Dev_WFT>* tree = nullptr;
-        CDeviceConfigHelperT<Dev_WFT>* helper = m_config->GetHelperT();
+        std::unique_ptr<CConfigTreeBase> tree;
         const QSignalBlocker blocker(ListViewNormalChannels);
         for (const std::int16_t id : picked) {
             if (m_channels.empty())
                 ListViewClear(ListViewNormalChannels);
-            std::int16_t code = 0;
-            CHANNEL_LIST_ENTRY entry;
-            if (dictionary != nullptr && dictionary->TryGetChannel(id, entry)) {
-                // A default the table has no row for counts as the slowest rate.
-                code = entry.DefaultRate >= 0 && entry.DefaultRate < kLogRateCount ? entry.DefaultRate
-                                                                                    : std::int16_t {0};
-                if (LogRateHzOf(code) > kFastestRate)
-                    code = kFastestCode;
-                if (code == kRate20Code && helper != nullptr) {
-                    if (tree == nullptr && m_config->CreateConfigTree(created, 0))
-                        tree = dynamic_cast<CDeviceConfigTree<Dev_WFT>*>(created.get());
-                    std::int16_t a = 0;
-                    std::int16_t b = 0;
-                    const std::int32_t rate = LogRates[kRate20Code];
-                    if (tree != nullptr && helper->GetChannelRates(id, *tree, &a, &b)
-                        && (rate < b ? b : a) % rate != 0)
-                        code = kRate25Code;
-                }
-            }
+            const std::int16_t code = PickedRateCode(id, tree);
             m_channels.push_back(std::make_unique<LoggedChannel>(id, code, true, dictionary));
             const int row = ListViewItemCount(ListViewNormalChannels);
             FillRow(row, m_channels.back().get());
@@ -360,6 +339,31 @@ void TFormLogging::AddChannels(int limit)
     }
     if (form.ChannelsEdited)
         RefreshOutputsAndConditions();
+}
+
+std::int16_t TFormLogging::PickedRateCode(std::int16_t id, std::unique_ptr<CConfigTreeBase>& tree)
+{
+    const ChannelList* dictionary = m_config != nullptr ? m_config->GetChannelList() : nullptr;
+    CHANNEL_LIST_ENTRY entry;
+    if (dictionary == nullptr || !dictionary->TryGetChannel(id, entry))
+        return 0;
+    // A default the table has no row for counts as the slowest rate.
+    std::int16_t code =
+        entry.DefaultRate >= 0 && entry.DefaultRate < kLogRateCount ? entry.DefaultRate : std::int16_t {0};
+    if (LogRateHzOf(code) > kFastestRate)
+        code = kFastestCode;
+    CDeviceConfigHelperT<Dev_WFT>* helper = m_config->GetHelperT();
+    if (code != kRate20Code || helper == nullptr)
+        return code;
+    if (tree == nullptr && !m_config->CreateConfigTree(tree, 0))
+        tree.reset();
+    auto* wft = dynamic_cast<CDeviceConfigTree<Dev_WFT>*>(tree.get());
+    std::int16_t a = 0;
+    std::int16_t b = 0;
+    const std::int32_t rate = LogRates[kRate20Code];
+    if (wft != nullptr && helper->GetChannelRates(id, *wft, &a, &b) && (rate < b ? b : a) % rate != 0)
+        return kRate25Code;
+    return code;
 }
 
 void TFormLogging::ListViewNormalChannelsDblClick()

@@ -427,6 +427,67 @@ TEST_F(LoggingFormTest, AddingChannelsThroughThePicker)
     form->reject();
 }
 
+// The Add window's foot counts the picked channels at the rates they are
+// added at, so that it and the logging setup show one Time available for the
+// same channels, also after a pick is taken back.
+TEST_F(LoggingFormTest, TheAddWindowAndTheSetupShowOneTimeAvailableForTheSameChannels)
+{
+    document.Channel(43, "Battery Voltage", 0);
+    document.Channel(44, "Odd Default", 16);
+    document.Channel(60, "Pin Channel", 4);
+    for (std::int16_t id : {43, 44})
+        document.Generate(id);
+    ASSERT_NE(document.AddSlave(2), nullptr);
+    ASSERT_FALSE(document.InputPins().empty());
+    document.InputPins().front()->SetChannelId(60);
+    struct Case {
+        const char* what;
+        std::vector<std::int16_t> picked;
+        const char* time;
+    };
+    // 1024 MB holds 2048 sectors of 524,288 bytes, each with 524,032 bytes
+    // for frames after its 256-byte header; the maths outputs are logged as
+    // 4-byte samples, the input as 2-byte ones; a frame is a second.
+    const Case cases[] = {
+        // 100 x 4 + 25 x 2 + 1 x 4 = 454 bytes a frame; 524,032 div 454 =
+        // 1154 frames a sector; 2048 x 1154 = 2,363,392 s.
+        {"20 per second taken as 25 on an input", {41, 43, 60}, "27d08h29m52s"},
+        // 100 x 4 + 1 x 4 + 1 x 4 = 408 bytes a frame; 524,032 div 408 =
+        // 1284 frames a sector; 2048 x 1284 = 2,629,632 s.
+        {"a default without a rate taken as the slowest", {41, 43, 44}, "30d10h27m12s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = Open();
+        QString chooser;
+        QString chooserAfterTakingBack;
+        DialogSteps steps;
+        steps.Then([&](QDialog& dialog) {
+            auto& picker = dynamic_cast<TFormChannelMultiSelect&>(dialog);
+            picker.show();
+            for (const std::int16_t id : c.picked)
+                EXPECT_TRUE(picker.AddChannel(id)) << id;
+            chooser = picker.LabelAvailableTime->text();
+            // One more picked and taken back again.
+            EXPECT_TRUE(picker.AddChannel(42));
+            QTreeWidgetItem* last =
+                picker.SelectedChannels->topLevelItem(picker.SelectedChannels->topLevelItemCount() - 1);
+            picker.SelectedChannels->clearSelection();
+            last->setSelected(true);
+            emit picker.SelectedChannels->itemDoubleClicked(last, 0);
+            chooserAfterTakingBack = picker.LabelAvailableTime->text();
+            picker.hide();
+            return int(QDialog::Accepted);
+        });
+        form->ButtonAddNormalChannel->click();
+        ASSERT_EQ(form->Channels().size(), c.picked.size());
+        EXPECT_EQ(form->LabelAvailableTime->text().toStdString(), c.time);
+        EXPECT_EQ(chooser.toStdString(), c.time);
+        EXPECT_EQ(chooserAfterTakingBack.toStdString(), c.time);
+        form->reject();
+    }
+}
+
 TEST_F(LoggingFormTest, ChangingAndRemovingChannels)
 {
     document.LogChannel(0, 40, 3);

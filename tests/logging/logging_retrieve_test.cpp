@@ -213,6 +213,9 @@ struct RetrieveTest : ::testing::Test {
             : static_cast<std::uint16_t>((control[offset] << 8) | control[offset + 1]);
     }
     QStringList DataFiles() const { return QDir(dir.filePath("data")).entryList({"*.ld"}, QDir::Files); }
+    // The logger has done what it was asked on its own time, before new
+    // data is logged.
+    void LetTheLoggerCatchUp() { logger.AdvanceTime(logger.Options().clearMs); }
     void ClearControlWords() { logger.Area(MemoryArea::Control).assign(logger.Area(MemoryArea::Control).size(), 0); }
     // A logger with two full sectors of logged data.
     void GiveLoggedData()
@@ -370,7 +373,8 @@ TEST_F(RetrieveTest, RetrievalConvertsClearsAndConvertsAgainFromTheImage)
     ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
     EXPECT_TRUE(prompts.Asked().empty());
     EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge);
-    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), LoggingControl::ClearLoggedData);
+    LetTheLoggerCatchUp();
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 1);
     ASSERT_EQ(DataFiles().size(), 1);
     const QString first = QString::fromStdString(retrieve.GetLoggedDataFileName());
     const QByteArray retrieved = ReadAll(first);
@@ -420,21 +424,23 @@ TEST_F(RetrieveTest, ClearChoicesDecideWhetherTheMemoryIsCleared)
         const char* name;
         int choice;
         int answer; // to the clear question; 0 when none is asked
-        std::uint16_t cleared;
+        int clears;
     } cases[] = {{"never", retrieve_options::NeverClear, 0, 0},
                  {"ask, no", retrieve_options::AskToClear, IDNO, 0},
-                 {"ask, yes", retrieve_options::AskToClear, IDYES, LoggingControl::ClearLoggedData}};
+                 {"ask, yes", retrieve_options::AskToClear, IDYES, 1}};
     for (const auto& c : cases) {
         logger.Area(MemoryArea::Control).assign(logger.Area(MemoryArea::Control).size(), 0);
         SetStatus(4, 1, 1);
         GiveSector(0, 3);
+        const int before = logger.ClearsDone(LoggingControl::ClearLoggedDataOffset);
         options = c.choice << retrieve_options::ChoiceShift;
         if (c.answer != 0)
             prompts.Then(c.answer);
         CKvrLoggingRetrieve retrieve(1, shell);
         retrieve.Run(nullptr, 0);
         EXPECT_EQ(retrieve.GetResult(), rr::Completed) << c.name;
-        EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), c.cleared) << c.name;
+        LetTheLoggerCatchUp();
+        EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset) - before, c.clears) << c.name;
         if (c.answer != 0) {
             EXPECT_EQ(prompts.Last().Text,
                       QStringLiteral("The logged data has been retrieved.\nDo you want to clear the logging memory ?"));
@@ -478,7 +484,8 @@ TEST_F(RetrieveTest, EraseClearsWithoutRetrieving)
     CKvrLoggingRetrieve erase(7, shell);
     erase.EraseLoggingMemory(nullptr);
     EXPECT_EQ(erase.GetResult(), rr::Completed);
-    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), LoggingControl::ClearLoggedData);
+    LetTheLoggerCatchUp();
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 1);
     EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
     EXPECT_TRUE(DataFiles().isEmpty());
 }
@@ -488,6 +495,7 @@ TEST_F(RetrieveTest, EraseClearsWithoutRetrieving)
 TEST_F(RetrieveTest, ModesWithoutChannelFilesWriteNoChannels)
 {
     for (const int mode : {1, 2}) {
+        LetTheLoggerCatchUp();
         SetStatus(4, 1, 1);
         GiveSector(0, 4);
         CKvrLoggingRetrieve retrieve(1, shell);
@@ -627,6 +635,12 @@ TEST_F(RetrieveTest, APartialFileMarksItsLongCommentOnlyWhereTheMarkFitsWhole)
 
 TEST_F(RetrieveTest, ClearsComeOnlyOnceTheLoggedDataFileIsWritten)
 {
+    // A logger that clears only once its word is read back: the program
+    // writes the request and does not wait on it.
+    simlogger::SimLoggerOptions slow;
+    slow.clearPolls = 2;
+    logger = simlogger::SimLogger(slow);
+    StoreConfiguration(logger.Options().serial);
     GiveLoggedData();
     QStringList filesAtClear;
     qint64 sizeAtClear = -1;
@@ -643,7 +657,7 @@ TEST_F(RetrieveTest, ClearsComeOnlyOnceTheLoggedDataFileIsWritten)
     ASSERT_EQ(retrieve.GetResult(), rr::Completed);
     ASSERT_EQ(filesAtClear.size(), 1) << "the file is there before the clear";
     EXPECT_EQ(sizeAtClear, QFileInfo(QString::fromStdString(retrieve.GetLoggedDataFileName())).size());
-    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0) << "the logger has not polled it yet";
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0) << "the word was not read back";
     EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), LoggingControl::ClearLoggedData);
     ASSERT_FALSE(progress.details.empty());
     EXPECT_EQ(progress.details.back(), "It is now safe to disconnect the device.");
@@ -847,17 +861,20 @@ TEST_F(RetrieveTest, UnattendedUnloadHonoursTheClearChoice)
     const struct {
         const char* name;
         int choice;
-        std::uint16_t cleared;
-    } cases[] = {{"always", retrieve_options::AlwaysClear, LoggingControl::ClearLoggedData},
-                 {"ask", retrieve_options::AskToClear, LoggingControl::ClearLoggedData},
+        int clears;
+    } cases[] = {{"always", retrieve_options::AlwaysClear, 1},
+                 {"ask", retrieve_options::AskToClear, 1},
                  {"never", retrieve_options::NeverClear, 0}};
     for (const auto& c : cases) {
         ClearControlWords();
         GiveLoggedData();
+        const int before = logger.ClearsDone(LoggingControl::ClearLoggedDataOffset);
         options = c.choice << retrieve_options::ChoiceShift;
         CKvrLoggingRetrieve unload(1, shell);
         EXPECT_TRUE(unload.UnloadToFolder(QString())) << c.name;
-        EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), c.cleared) << c.name;
+        LetTheLoggerCatchUp();
+        EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset) - before, c.clears) << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
         EXPECT_TRUE(prompts.Asked().empty()) << c.name;
     }
 }

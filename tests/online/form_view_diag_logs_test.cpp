@@ -353,8 +353,9 @@ TEST_F(DiagLogWindow, ClearAsksThePasswordAndTheQuestionAndEmptiesTheList)
         EXPECT_EQ(prompts.Asked()[0].Flags, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
         EXPECT_EQ(prompts.Last().Text, "All diagnostic log events have been cleared");
         EXPECT_EQ(viewertest::Writes(logger, MemoryArea::Control, RunningTotalsControl::ClearDiagnosticLogOffset), 1);
-        EXPECT_EQ(viewertest::Get16(logger.Area(MemoryArea::Control), RunningTotalsControl::ClearDiagnosticLogOffset),
-                  RunningTotalsControl::ClearDiagnosticLog);
+        // The word written is the request the logger carries out.
+        logger.AdvanceTime(logger.Options().clearMs);
+        EXPECT_EQ(logger.ClearsDone(RunningTotalsControl::ClearDiagnosticLogOffset), round);
         QString caption = "View Diagnostic Log";
         for (int i = 0; i < round; ++i)
             caption += " (cleared)";

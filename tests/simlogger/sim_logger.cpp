@@ -220,6 +220,19 @@ void SimLogger::AdvanceTime(int milliseconds)
 {
     if (milliseconds > 0)
         m_now += milliseconds;
+    DoClearsDue();
+}
+
+std::int64_t SimLogger::NextOwnWorkIn() const
+{
+    std::int64_t next = -1;
+    for (const auto& entry : m_pendingClears) {
+        const std::int64_t due = entry.second.due;
+        const std::int64_t in = std::max<std::int64_t>(0, due - m_now);
+        if (due >= 0 && (next < 0 || in < next))
+            next = in;
+    }
+    return next;
 }
 
 void SimLogger::ScheduleFault(int memoryRequestsFromNow, FaultSpec spec)
@@ -543,10 +556,16 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
             continue;
         if (GetWord(area, word) != ClearRequestAt(word)) {
             m_pendingClears.erase(word);
-        } else if (m_options.clearPolls == 0) {
+        } else if (m_options.clearPolls) {
+            if (*m_options.clearPolls == 0)
+                DoClear(word);
+            else if (*m_options.clearPolls > 0)
+                m_pendingClears[word] = {-1, *m_options.clearPolls};
+        } else if (m_options.clearMs == 0) {
             DoClear(word);
-        } else if (m_options.clearPolls > 0) {
-            m_pendingClears[word] = m_options.clearPolls;
+        } else if (m_options.clearMs > 0) {
+            // A request asked again while under way is done no later.
+            m_pendingClears.try_emplace(word, PendingClear{m_now + m_options.clearMs, 0});
         }
     }
     AfterTotalsWrite(offset, length);
@@ -573,9 +592,22 @@ void SimLogger::BeforeControlRead(std::uint32_t offset, std::uint32_t length)
     BeforeTotalsRead(offset, length);
     for (auto it = m_pendingClears.begin(); it != m_pendingClears.end();) {
         const std::uint32_t word = it->first;
-        if (word < offset || word + 2 > offset + length) {
+        if (it->second.due >= 0 || word < offset || word + 2 > offset + length) {
             ++it;
-        } else if (it->second-- > 0) {
+        } else if (it->second.readsLeft-- > 0) {
+            ++it;
+        } else {
+            it = m_pendingClears.erase(it);
+            DoClear(word);
+        }
+    }
+}
+
+void SimLogger::DoClearsDue()
+{
+    for (auto it = m_pendingClears.begin(); it != m_pendingClears.end();) {
+        const std::uint32_t word = it->first;
+        if (it->second.due < 0 || it->second.due > m_now) {
             ++it;
         } else {
             it = m_pendingClears.erase(it);

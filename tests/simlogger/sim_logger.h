@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,10 +93,15 @@ struct SimLoggerOptions {
     // The IPv4 address the TCP stream is served on (SimNetServer): loopback,
     // or an address of a network namespace the logger has to itself.
     std::string tcpAddress = "127.0.0.1";
-    // Reads of a clear request word that still show the request; the next
-    // read finds the memory cleared and the word back at 0. Negative: the
-    // logger never clears.
-    int clearPolls = 2;
+    // A clear request written to its control word is carried out this long
+    // after on the logger's clock, whether or not the word is read back: the
+    // memory is emptied and the word goes back to 0. Negative: the logger
+    // never clears.
+    int clearMs = 100;
+    // A logger slow to clear, for the waits on one: when set, a request is
+    // carried out only at the read of its word that follows this many reads
+    // still showing it, whatever the clock; negative: never.
+    std::optional<int> clearPolls = std::nullopt;
     // Reads of a running-total command word (area 6, bytes 40 to 50) that
     // still show the command; the next read finds it taken and the word back
     // at 0. Negative: the logger never takes one.
@@ -171,6 +177,9 @@ public:
 
     void AdvanceTime(int milliseconds);
     std::int64_t Now() const { return m_now; }
+    // How long until the logger does something of its own on its clock
+    // (a clear it was asked for); -1 when it has nothing to do.
+    std::int64_t NextOwnWorkIn() const;
 
     Bytes& Area(int area) { return m_areas[area]; }
     const SimLoggerOptions& Options() const { return m_options; }
@@ -290,6 +299,7 @@ private:
     void TakeConstants(std::uint32_t writtenFrom = 0, std::uint32_t writtenLength = 0);
     bool SimulationEnabled() const;
     void DoClear(std::uint32_t offset);
+    void DoClearsDue();
     // The running-total command words (sim_running_totals.cpp).
     void AfterTotalsWrite(std::uint32_t offset, std::uint32_t length);
     void BeforeTotalsRead(std::uint32_t offset, std::uint32_t length);
@@ -341,8 +351,13 @@ private:
     Bytes m_canRemoteRequest;
     std::map<std::pair<int, std::uint32_t>, std::uint8_t> m_stuckBytes;
     std::map<std::uint32_t, Bytes> m_logSectors;
-    // Clear request words still to be done, with the reads left before.
-    std::map<std::uint32_t, int> m_pendingClears;
+    // Clear request words still to be done: when on the clock, the time
+    // due; else the reads left before.
+    struct PendingClear {
+        std::int64_t due = -1;
+        int readsLeft = 0;
+    };
+    std::map<std::uint32_t, PendingClear> m_pendingClears;
     std::map<std::uint32_t, int> m_clearsDone;
     // Running-total command words still to be taken, with the reads left.
     std::map<std::uint32_t, int> m_pendingTotals;

@@ -19,7 +19,8 @@ namespace simlogger {
 namespace {
 
 // A logger with replies queued is looked at this often, for the replies that
-// are due later; one with none waits for a request, a wake or this long.
+// are due later; one with none waits for a request, a wake, its own work or
+// this long.
 constexpr int kBusyWaitMs = 5;
 constexpr int kIdleWaitMs = 1000;
 
@@ -141,6 +142,10 @@ void SimNetServer::Serve(std::int64_t& lastMs)
         // With no wake to ring (no eventfd), every wait stays short.
         if (m_wake >= 0 && !m_logger.HasOutput())
             waitMs = kIdleWaitMs;
+        // The logger's own work is done on time, asked about or not.
+        const std::int64_t ownWork = m_logger.NextOwnWorkIn();
+        if (ownWork >= 0 && ownWork < waitMs)
+            waitMs = static_cast<int>(ownWork);
     }
     ::poll(fds, 4, waitMs);
     if (fds[3].revents & POLLIN) {

@@ -431,6 +431,23 @@ TEST_F(ChannelMultiSelectTest, RefusedAdditionsChangeNothing)
     EXPECT_EQ(checked, (std::vector<std::pair<std::int16_t, int>>{{20, 5}, {22, 5}, {99, 5}}));
 }
 
+// The read-out follows the selection both ways: taking a channel out is told
+// with what is left, so that the figure stays the selection's own.
+TEST_F(ChannelMultiSelectTest, TakingAChannelOutIsToldWithWhatIsLeft)
+{
+    auto form = Open(8);
+    std::vector<std::pair<std::int16_t, IdentSet>> told;
+    form->OnSelectionChanged = [&](std::int16_t id, int, QLabel* label, const IdentSet* current) {
+        EXPECT_EQ(label, form->LabelAvailableTime);
+        told.emplace_back(id, current != nullptr ? *current : IdentSet{-1});
+    };
+    ASSERT_TRUE(form->AddChannel(20));
+    ASSERT_TRUE(form->AddChannel(21));
+    form->RemoveItem(form->SelectedChannels->topLevelItem(0));
+    const std::vector<std::pair<std::int16_t, IdentSet>> expected{{20, {20}}, {21, {20, 21}}, {0, {21}}};
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(ChannelMultiSelectTest, TheReadOutIsShownAndFilledWhenTheDialogOpens)
 {
     auto form = Open(8);
