@@ -712,8 +712,8 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
         section.SetPercent(2);
         const std::uint32_t size = image.GetSize();
         // The part of a record a cut file ends with is not one.
-        const std::uint32_t start = in.recordsOffset <= size ? in.recordsOffset : size;
-        const std::uint32_t end = size - (size - start) % recordSize;
+        const std::uint32_t start = in.recordsOffset <= size ? in.recordsOffset : 0;
+        const std::uint32_t end = start == 0 ? size : size - (size - start) % recordSize;
         // Never more records than the file holds.
         const std::uint32_t records = std::min(in.recordCount, (end - start) / recordSize);
         beginStage(records);
