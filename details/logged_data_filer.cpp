@@ -183,7 +183,7 @@ std::string LoggedDataFiler::GetNextImageFileName()
     return ImageName(folder, list.highest + 1);
 }
 
-std::string LoggedDataFiler::CreateNextImageFile(FileHold& hold, std::string* failedPath)
+std::string LoggedDataFiler::CreateNextImageFile(FileHold& hold)
 {
     const std::string folder = ImagesFolder();
     NumberedImages list = ListImages(folder);
@@ -199,8 +199,6 @@ std::string LoggedDataFiler::CreateNextImageFile(FileHold& hold, std::string* fa
         const std::string path = ImageName(folder, number) + kIncompleteMark;
         if (hold.Create(path))
             return path;
-        if (failedPath != nullptr)
-            *failedPath = path;
         if (hold.LastError() != EEXIST && hold.LastError() != ENOENT)
             break;
     }

@@ -23,8 +23,8 @@ std::string GetNextImageFileName();
 // meanwhile. It is made under a name that says it is not whole
 // ("logimage.%03d-partial"), which counts in the numbering and the ten kept
 // as the ordinary names do. The path, or "" when no image can be made (the
-// hold tells why; failedPath, when given, the last name tried).
-std::string CreateNextImageFile(FileHold& hold, std::string* failedPath = nullptr);
+// hold tells why).
+std::string CreateNextImageFile(FileHold& hold);
 // Whether the path names an image that was never written whole: cut short,
 // or still being written.
 bool IsIncompleteImageName(const std::string& path);

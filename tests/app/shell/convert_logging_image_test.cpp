@@ -214,7 +214,7 @@ TEST(KilledRetrievalCopy, RetrievesUntilKilled)
 // it is not whole. Converted, it gives a file that says it is partial, by its
 // name and its event's comment, with the samples of the sectors read, and
 // the user is told; never a logged-data file that passes for a whole one.
-// The test runs itself as the copy that is killed.
+// The copy that is killed is this program, run as the test above.
 TEST_F(ConvertLoggingImage, AKilledRetrievalsImageConvertsAsPartial)
 {
     const QDir images(QDir(Dir.path()).filePath("images"));
