@@ -9,6 +9,7 @@
 #include "foundation/system_error_text.h"
 #include "platform/ansi_text.h"
 #include "platform/file_claims.h"
+#include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/positioned_file.h"
 
@@ -26,6 +27,8 @@ namespace {
 constexpr int kLoggedDataRow = LoggedDataFilesDir;
 constexpr int kMaxImages = 10;
 constexpr const char* kImageBaseName = "logimage";
+// Ends the name of an image until it is written whole.
+constexpr const char* kIncompleteMark = "-partial";
 
 void Inform(const std::string& text)
 {
@@ -36,14 +39,19 @@ void Inform(const std::string& text)
     GetPromptSeam().Ask(request);
 }
 
-// The extension as a decimal number; -1 when it is not one.
+// The extension as a decimal number, an image not written whole with its
+// mark after it; -1 when it is not one.
 long ImageNumber(const std::string& name)
 {
     const std::size_t dot = name.find('.');
     if (dot == std::string::npos || dot + 1 >= name.size())
         return -1;
+    std::size_t end = name.size();
+    const std::size_t mark = std::strlen(kIncompleteMark);
+    if (end - dot > mark && name.compare(end - mark, mark, kIncompleteMark) == 0)
+        end -= mark;
     long value = 0;
-    for (std::size_t i = dot + 1; i < name.size(); ++i) {
+    for (std::size_t i = dot + 1; i < end; ++i) {
         if (name[i] < '0' || name[i] > '9')
             return -1;
         value = value * 10 + (name[i] - '0');
@@ -181,16 +189,40 @@ std::string LoggedDataFiler::CreateNextImageFile(FileHold& hold)
     NumberedImages list = ListImages(folder);
     PruneImages(folder, list);
     // Another copy may take a number between the listing and the creation:
-    // the next one is tried, and a name is never shared.
+    // the next one is tried, and a name is never shared. A number is taken
+    // by its incomplete name, which every copy makes first.
     constexpr int kTries = 1000;
     for (long number = list.highest + 1; number <= list.highest + kTries; ++number) {
-        const std::string path = ImageName(folder, number);
+        // The whole image's name must be free to take later, from a link too.
+        if (PathNameTaken(ImageName(folder, number)))
+            continue;
+        const std::string path = ImageName(folder, number) + kIncompleteMark;
         if (hold.Create(path))
             return path;
         if (hold.LastError() != EEXIST && hold.LastError() != ENOENT)
             break;
     }
     return std::string();
+}
+
+bool LoggedDataFiler::IsIncompleteImageName(const std::string& path)
+{
+    const std::string name = path.substr(FileNamePosition(path));
+    return name.rfind(std::string(kImageBaseName) + ".", 0) == 0 && ImageNumber(name) >= 1 &&
+        name.ends_with(kIncompleteMark);
+}
+
+std::string LoggedDataFiler::CompleteImageFile(const std::string& path, int& error)
+{
+    if (!IsIncompleteImageName(path)) {
+        error = EINVAL;
+        return std::string();
+    }
+    const std::string whole = path.substr(0, path.size() - std::strlen(kIncompleteMark));
+    // Never over a file of that name; a hold stays with the file.
+    if (!RenameWithoutReplacing(path, whole, error))
+        return std::string();
+    return whole;
 }
 
 void LoggedDataFiler::CreateLogFilePath(const std::string& folder)

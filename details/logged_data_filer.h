@@ -20,8 +20,18 @@ namespace LoggedDataFiler {
 std::string GetNextImageFileName();
 // The same, and makes the image: a new file of the user's alone, held by
 // the hold until the caller is done with it, so no copy deletes it
-// meanwhile. The path, or "" when no image can be made.
+// meanwhile. It is made under a name that says it is not whole
+// ("logimage.%03d-partial"), which counts in the numbering and the ten kept
+// as the ordinary names do. The path, or "" when no image can be made (the
+// hold tells why).
 std::string CreateNextImageFile(FileHold& hold);
+// Whether the path names an image that was never written whole: cut short,
+// or still being written.
+bool IsIncompleteImageName(const std::string& path);
+// Gives an image that was written whole its ordinary name, never over a
+// file of that name. The name it has now, or "" with the system's error
+// code.
+std::string CompleteImageFile(const std::string& path, int& error);
 // Makes sure the folder exists and makes it the logged-data folder; a folder
 // that cannot be made is reported and the stored folder kept.
 void CreateLogFilePath(const std::string& folder);

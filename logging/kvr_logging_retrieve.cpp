@@ -119,6 +119,17 @@ std::string ConfigVersionMismatchText(std::uint16_t version10, const DeviceFamil
 }
 
 constexpr const char* kPartialComment = "Partial retrieval: not all logged data was read";
+// Said with every failure of a retrieval that leaves the logger's data where it is.
+constexpr const char* kNotClearedText = "The logging memory has not been cleared.";
+constexpr const char* kWriteErrorText = "Error writing logged data to disk.\n";
+
+// Why a write failed, in the system's words, and the file it failed on.
+std::string FailedWriteText(int error, const std::string& path)
+{
+    // Without a code, the file's layout and what was written to it disagreed.
+    const std::string cause = error != 0 ? std::strerror(error) : "The data did not fit its place in the file";
+    return cause + ": " + path;
+}
 
 // A partial file says so in its event's long comment, on a line of its own,
 // when the line fits beside what the user wrote there; the comments are the
@@ -322,9 +333,16 @@ bool CKvrLoggingRetrieve::RetrieveWithRetry(std::string& loggedDataFileName, Ret
                 m_result = rr::CommsOrConfig;
                 return true;
             }
+        } catch (const EFileWriteFailure& e) {
+            m_result = rr::ImageWrite;
+            // Nothing is cleared before the logged-data file is whole.
+            m_message = kWriteErrorText + FailedWriteText(e.ErrorCode(), e.Path()) + "\n\n" + kNotClearedText;
+            Report(m_message, MB_ICONERROR);
+            return true;
         } catch (const EFileWrite& e) {
             m_result = rr::ImageWrite;
-            Report(e.Message().toStdString(), MB_ICONERROR);
+            m_message = e.Message().toStdString() + "\n\n" + kNotClearedText;
+            Report(m_message, MB_ICONERROR);
             return true;
         } catch (const Exception& e) {
             m_result = rr::OtherError;
@@ -361,7 +379,7 @@ bool CKvrLoggingRetrieve::HasRoomFor(std::uint64_t dataBytes)
             continue;
         const std::uint64_t megabytes = (need.bytes + 1048575) / 1048576;
         m_message = "Cannot retrieve the logged data, the disk is full: " + std::to_string(megabytes)
-            + " MB needed in " + need.folder + ".\nThe logging memory has not been cleared.";
+            + " MB needed in " + need.folder + ".\n" + kNotClearedText;
         m_result = rr::ImageWrite;
         Report(m_message, MB_ICONERROR);
         return false;
@@ -486,12 +504,16 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     a.SetPercent(14);
     a.SetOperation("Opening image file");
     // Held from its making to the end of its conversion, so that no other
-    // copy of the program deletes it meanwhile.
+    // copy of the program deletes it meanwhile. It is written under a name
+    // that says it is not whole, and takes its own once it is.
     FileHold held;
     m_imageFileName = LoggedDataFiler::CreateNextImageFile(held);
     CLogImageWriter image;
-    if (m_imageFileName.empty() || !image.Create(m_imageFileName))
-        throw EFileWrite("Unable to open image file for output", m_imageFileName);
+    if (m_imageFileName.empty())
+        throw EFileWriteFailure("Unable to open image file for output", GetNamedDirectory(LoggingImagesDir, true),
+                                held.LastError());
+    if (!image.Create(m_imageFileName))
+        throw EFileWriteFailure("Unable to open image file for output", m_imageFileName, image.File().LastError());
     a.SetPercent(15);
     a.SetOperation("Writing image file headers");
     // The image carries the configuration stamped with its customisations.
@@ -556,7 +578,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
                       LoggingControl::RetrievalAcknowledge);
             Report(m_message, MB_ICONINFORMATION);
             CProgressNestedSection(0, 100, progress).Finish();
-            image.Close();
+            CompleteImage(image);
             return;
         }
         // A status that does not fit the logging memory would have the
@@ -592,7 +614,10 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
                             tellTales.data());
 
     std::uint32_t records = 0, normalFrames = 0, fastestFrames = 0, burst1 = 0, burst2 = 0;
+    const std::uint32_t recordsOffset = image.File().Tell();
     bool partial = false;
+    // The cause of a write failure the user was told of.
+    int toldWriteError = 0;
     if (m_what & 1) {
         bool allRetrieved = false;
         std::string reason;
@@ -609,10 +634,11 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
             CProgressNestedSection burstB(85, 90, &a);
             CLoggingMemoryReadout::RetrieveBurst(burstFps, logStatus, 1, burst2, burstB);
             allRetrieved = true;
-        } catch (const EFileWrite&) {
-            m_message = std::string("Error writing logged data to disk.\n") + std::strerror(errno) +
-                "\n\nSome logged data could not be stored.";
+        } catch (const EFileWriteFailure& e) {
+            m_message = kWriteErrorText + FailedWriteText(e.ErrorCode(), m_imageFileName) +
+                "\n\nSome logged data could not be stored.\n" + kNotClearedText;
             m_result = rr::ImageWrite;
+            toldWriteError = e.ErrorCode() != 0 ? e.ErrorCode() : -1;
             Report(m_message, MB_ICONINFORMATION);
         } catch (const CCommsException& e) {
             m_message = "CCommsException : " + e.Message().toStdString();
@@ -629,8 +655,8 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         if (m_result == rr::Completed && !allRetrieved) {
             m_result = rr::NotAllRetrieved;
             // The user is told why the read-out ended, not only that it did.
-            Report("Not all data was retrieved.\n" + (reason.empty() ? std::string() : reason + "\n")
-                       + "The logging memory has not been cleared.",
+            Report("Not all data was retrieved.\n" + (reason.empty() ? std::string() : reason + "\n") +
+                       kNotClearedText,
                    MB_ICONINFORMATION);
         }
     }
@@ -647,9 +673,14 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         }
     }
     // The image is all there is of the data until the logged-data file is
-    // written: it goes to the disk whole before anything else happens.
-    image.File().Sync("Error writing image file");
-    image.Close();
+    // written: it goes to the disk whole before anything else happens, and
+    // only then takes the name of a whole image.
+    if (partial) {
+        image.File().Sync("Error writing image file");
+        image.Close();
+    } else {
+        CompleteImage(image);
+    }
     a.BeginUpdate();
     a.SetDetail("Converting retrieved data :");
     a.SetPercent(100);
@@ -662,6 +693,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     source.identification = identification.substr(0, log_image::kMaxIdentificationLength);
     source.includeConfig = includeConfig;
     source.recordCount = records;
+    source.recordsOffset = recordsOffset;
     source.normalFrames = normalFrames;
     source.fastestFrames = fastestFrames;
     source.engineLogs = engineLogs;
@@ -671,7 +703,27 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     source.partial = partial;
     // The logger is told of the retrieval, and keeps its data, until the file
     // that holds it is complete.
-    if (ConvertImage(config, source, &loggedDataFileName, &b) && retrieved) {
+    bool converted = false;
+    m_retrieving = true;
+    m_toldWriteError = toldWriteError;
+    const auto doneConverting = [this] {
+        m_retrieving = false;
+        m_toldWriteError = 0;
+    };
+    try {
+        converted = ConvertImage(config, source, &loggedDataFileName, &b);
+    } catch (const EFileWriteFailure& e) {
+        doneConverting();
+        // A disk that refused the image refuses its conversion the same
+        // way: that was told.
+        if (toldWriteError == 0 || e.ErrorCode() != toldWriteError)
+            throw;
+    } catch (...) {
+        doneConverting();
+        throw;
+    }
+    doneConverting();
+    if (converted && retrieved) {
         try {
             WriteWord(Connect(), MemoryArea::Control, LoggingControl::AcknowledgeOffset,
                       LoggingControl::RetrievalAcknowledge);
@@ -721,14 +773,19 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     else if (ahead != nullptr)
         ahead->Stop();
     if (in.ahead == nullptr && !output.Create()) {
-        m_result = rr::OtherError;
-        Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
+        ReportUnableToCreate(in.outputPath, errno);
         return false;
     }
     in.workPath = output.WorkPath();
-    if (!WriteLoggedDataFile(in, &progress)) {
-        m_result = rr::OtherError;
-        Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
+    bool written = false;
+    try {
+        written = WriteLoggedDataFile(in, &progress);
+    } catch (const EFileWriteFailure& e) {
+        // The work file and the channels' own files are the user's file in the making.
+        throw EFileWriteFailure(e.Text(), in.outputPath, e.ErrorCode());
+    }
+    if (!written) {
+        ReportUnableToCreate(in.outputPath, errno);
         return false;
     }
     // A stop the user confirmed leaves the section cancelled: the file is
@@ -746,14 +803,37 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     // A file of part of the data says so in its name.
     const std::string name = source.partial ? output.KeepPartial() : output.Commit();
     if (name.empty()) {
-        m_result = rr::OtherError;
-        Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
+        ReportUnableToCreate(in.outputPath, errno);
         return false;
     }
     m_loggedDataFileName = name;
     if (loggedDataFileName != nullptr)
         *loggedDataFileName = name;
     return true;
+}
+
+void CKvrLoggingRetrieve::ReportUnableToCreate(const std::string& path, int error)
+{
+    m_result = rr::OtherError;
+    // A disk the retrieval's message told of refuses the file the same way.
+    if (m_toldWriteError != 0 && error == m_toldWriteError)
+        return;
+    m_message = "Unable to create output file " + path + "\n" + std::strerror(error);
+    if (m_retrieving)
+        m_message += std::string("\n") + kNotClearedText;
+    Report(m_message, MB_ICONERROR);
+}
+
+void CKvrLoggingRetrieve::CompleteImage(CLogImageWriter& image)
+{
+    image.File().Sync("Error writing image file");
+    image.Close();
+    int error = 0;
+    const std::string whole = LoggedDataFiler::CompleteImageFile(m_imageFileName, error);
+    // Left under the name of an image not written whole, it converts later
+    // as a partial one: never the other way round.
+    if (!whole.empty())
+        m_imageFileName = whole;
 }
 
 std::string CKvrLoggingRetrieve::WrittenLoggedDataFile() const
@@ -786,12 +866,22 @@ void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std:
     source.identification = contents.identification;
     source.includeConfig = !contents.configImage.empty();
     source.recordCount = contents.recordCount;
+    source.recordsOffset = contents.recordsOffset;
     source.normalFrames = contents.frameTotals[0];
     source.fastestFrames = contents.frameTotals[1];
     source.engineLogs = contents.engineLogs;
     source.tellTales = contents.tellTales;
     source.quiet = IsCommsQuiet();
-    ConvertImage(config, source, &loggedDataFileName, &converting);
+    // An image left by a retrieval that never ended, or cut short, holds
+    // part of the data: so does its file, and says so.
+    source.partial = LoggedDataFiler::IsIncompleteImageName(imagePath) || contents.cut;
+    if (!ConvertImage(config, source, &loggedDataFileName, &converting) || !source.partial)
+        return;
+    m_result = rr::NotAllRetrieved;
+    m_message = "The image file is incomplete: not all logged data was read into it.\nThe logged data it holds is in "
+                "the partial file\n" +
+        loggedDataFileName;
+    Report(m_message, MB_ICONINFORMATION);
 }
 
 void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, const std::string& outputFileName,
@@ -803,7 +893,11 @@ void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, con
     BeginProgress(progress, false);
     try {
         std::string loggedDataFileName;
-        ReadImageFile(imageFileName, outputFileName, loggedDataFileName, progress);
+        try {
+            ReadImageFile(imageFileName, outputFileName, loggedDataFileName, progress);
+        } catch (const EFileWriteFailure& e) {
+            throw Exception(kWriteErrorText + FailedWriteText(e.ErrorCode(), e.Path()));
+        }
         m_succeeded = m_result == rr::Completed && !loggedDataFileName.empty();
         WriteLastLogFile(m_result, loggedDataFileName, m_message);
     } catch (const Exception& e) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CDashComms;
+class CLogImageWriter;
 class CDeviceComms;
 class CDeviceConfig;
 class IProgress;
@@ -134,6 +135,12 @@ private:
     // Whether the log image and the logged-data file of that many bytes of
     // logged data fit their folders; when not, says so and sets the result.
     bool HasRoomFor(std::uint64_t dataBytes);
+    // "Unable to create output file" with the cause, unless a write failure
+    // of that cause was told already; sets the result.
+    void ReportUnableToCreate(const std::string& path, int error);
+    // Puts the image written whole on the disk, closes it and gives it the
+    // name of a whole image.
+    void CompleteImage(CLogImageWriter& image);
     void BeginProgress(IProgress* progress, bool cancellable);
     std::string OperationText() const;
 
@@ -149,6 +156,10 @@ private:
     LoggingShell m_shell;
     std::string m_imageFileName;
     std::string m_loggedDataFileName;
+    // While a retrieval converts its image: the logger still holds its data,
+    // and the cause of a write failure told already (0: none).
+    bool m_retrieving = false;
+    int m_toldWriteError = 0;
 };
 
 // The logging services over the KVR logger.

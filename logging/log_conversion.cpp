@@ -44,8 +44,8 @@ void PutText(std::uint8_t* field, std::size_t size, const std::string& text)
 void Expect(CSafeFileHandle& file, std::uint32_t position, const char* expression)
 {
     if (file.Tell() != position)
-        throw EFileWrite(std::string("Attempting to write to invalid file position (") + expression + ")",
-                         file.Name());
+        throw EFileWriteFailure(std::string("Attempting to write to invalid file position (") + expression + ")",
+                                file.Name(), 0);
 }
 
 std::int16_t CountLeading(const std::uint8_t* entries, int limit)
@@ -242,7 +242,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
         ShowLoggingWarning(QString::fromUtf8(kInvalidLoggingText), QString::fromUtf8(kInvalidLoggingCaption),
                            in.quiet);
     if (!plan.fits)
-        throw EFileWrite("The logged-data file would pass the largest position it can hold", in.outputPath);
+        throw EFileWriteFailure("The logged-data file would pass the largest position it can hold", in.outputPath, EFBIG);
     const LdLayout& layout = plan.layout;
     const LdLayoutInputs& layoutInputs = plan.layoutInputs;
     const std::uint8_t* block = plan.logging.data();
@@ -332,8 +332,8 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
 
         CProgressNestedSection decoding(10, 90, &progress);
         const std::uint32_t fastestValue =
-            BuildChannels({in.imagePath, in.sectorSize, block, in.recordCount, in.quiet}, normal, fastest, sync, out,
-                          &decoding, ahead);
+            BuildChannels({in.imagePath, in.sectorSize, block, in.recordCount, in.quiet, in.recordsOffset}, normal,
+                          fastest, sync, out, &decoding, ahead);
 
         for (const ILogFileVar* var : normal) {
             const auto& events = var->GetLogFileEvents();

@@ -47,6 +47,8 @@ struct LogConversionInputs {
     std::uint16_t familyConstant = 1000;
     std::uint32_t familyWord8 = 0;
     std::uint32_t recordCount = 0;
+    // Where the image's first sector record starts; 0: its records end the file.
+    std::uint32_t recordsOffset = 0;
     std::uint32_t normalFrames = 0;
     std::uint32_t fastestFrames = 0;
     const std::uint8_t* engineLogs = nullptr;

@@ -155,6 +155,7 @@ CLogConversionJob::CLogConversionJob(CDeviceConfig& config, const LogConversionS
     in.copyright = BuildLogCopyrightText(source.identification);
     in.quiet = source.quiet;
     in.recordCount = source.recordCount;
+    in.recordsOffset = source.recordsOffset;
     in.normalFrames = source.normalFrames;
     in.fastestFrames = source.fastestFrames;
     in.sectorSize = family->LoggingBlockSize;

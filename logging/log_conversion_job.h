@@ -20,6 +20,8 @@ struct LogConversionSource {
     std::string identification;
     bool includeConfig = true;
     std::uint32_t recordCount = 0;
+    // Where the image's first sector record starts; 0: its records end the file.
+    std::uint32_t recordsOffset = 0;
     std::uint32_t normalFrames = 0;
     std::uint32_t fastestFrames = 0;
     // 4 x 816 bytes, and 40 16-bit values; empty: none read.

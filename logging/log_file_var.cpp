@@ -5,6 +5,7 @@
 #include "logging/logging_rates.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -199,7 +200,7 @@ void CLogFileVar::FinishWrite()
         return;
     if (m_writingDirect) {
         if (m_output->WaitAsync(m_writing->Transfer()) < m_writing->fillLength)
-            throw EFileWrite("EOF error copying intermediate file to log file", m_output->Name());
+            throw EFileWriteFailure("EOF error copying intermediate file to log file", m_output->Name(), 0);
         m_writing->fillLength = 0;
         m_writing = nullptr;
         return;
@@ -242,10 +243,10 @@ void CLogFileVar::Flush()
     std::memset(full.Buffer() + full.fillLength, kPadding, full.Size() - full.fillLength);
     if (!m_file) {
         if (m_tempFolder.empty())
-            throw EFileWrite("Unable to get folder for intermediate file", m_tempFolder);
+            throw EFileWriteFailure("Unable to get folder for intermediate file", m_tempFolder, ENOENT);
         auto file = std::make_unique<CSafeFileHandle>();
         if (!file->OpenTemporary(m_tempFolder, "LIF"))
-            throw EFileWrite("Unable to create intermediate file in temp dir", m_tempFolder);
+            throw EFileWriteFailure("Unable to create intermediate file in temp dir", m_tempFolder, file->LastError());
         m_file = std::move(file);
         m_spilled = true;
     }
@@ -270,7 +271,7 @@ void CLogFileVar::Seal()
 void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
 {
     if (output.Tell() != m_expectedStart)
-        throw EFileWrite("Attempting to write CLogFileVar out of order", m_file ? m_file->Name() : m_tempFolder);
+        throw EFileWriteFailure("Attempting to write CLogFileVar out of order", m_file ? m_file->Name() : m_tempFolder, 0);
     m_dataStart = m_expectedStart;
     // What went straight to the output is in place already.
     std::uint32_t copied = m_directBytes;
@@ -291,7 +292,7 @@ void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
         FinishWrite();
         CAsyncLogVarFlushCtx& fill = Fill();
         if (m_output->WaitAsync(fill.Transfer()) < fill.fillLength)
-            throw EFileWrite("EOF error copying intermediate file to log file", m_output->Name());
+            throw EFileWriteFailure("EOF error copying intermediate file to log file", m_output->Name(), 0);
         m_crc = m_sealedCrc;
         m_dataSize = m_directBytes + fill.fillLength;
         output.Seek(m_expectedStart + m_dataSize);
@@ -309,5 +310,5 @@ void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
     }
     m_dataEnd = output.Tell();
     if (copied != m_dataSize)
-        throw EFileWrite("EOF error copying intermediate file to log file", output.Name());
+        throw EFileWriteFailure("EOF error copying intermediate file to log file", output.Name(), 0);
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -172,15 +173,18 @@ void CLogImageWriter::StartSectorRecord(const std::uint8_t* record, std::uint32_
 void CLogImageWriter::FinishSectorRecord(AsyncTransfer& transfer, std::uint32_t size)
 {
     std::uint32_t written = 0;
+    int error = 0;
     try {
         written = m_file.WaitAsync(transfer);
-    } catch (const EFileWrite&) {
+    } catch (const EFileWriteFailure& e) {
         // Told below with the record's own step.
+        error = e.ErrorCode();
     } catch (const EFileRead&) {
         // A transfer never started: the record is not written either.
+        error = EBADF;
     }
     if (written != size)
-        throw EFileWrite("Writing log sector buffer", m_file.Name());
+        throw EFileWriteFailure("Writing log sector buffer", m_file.Name(), error);
 }
 
 LogImageRead ReadLogImage(const std::string& path, std::uint16_t configVersion, std::uint32_t sectorSize,
@@ -260,9 +264,11 @@ LogImageRead ReadLogImage(const std::string& path, std::uint16_t configVersion, 
     contents.recordsOffset = file.Tell();
     contents.recordCount = 0;
     contents.frameTotals = {};
+    contents.cut = false;
     if ((header.what & LogWhatLoggedData) && sectorSize > 0) {
         const std::uint32_t recordSize = sectorSize + kRecordHeaderBytes;
         const std::uint32_t records = (fileSize - file.Tell()) / recordSize;
+        contents.cut = (fileSize - file.Tell()) % recordSize != 0;
         loading.SetOperation("Scanning logged data");
         loading.BeginStage(100, static_cast<int>(records));
         // Only the record headers matter here; the sectors are read by the

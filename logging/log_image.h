@@ -133,6 +133,8 @@ struct LogImageContents {
     std::array<std::uint32_t, log_image::kKindCount> frameTotals {};
     // Where the first sector record starts.
     std::uint32_t recordsOffset = 0;
+    // The file ends inside a sector record: it was cut short.
+    bool cut = false;
 };
 
 enum class LogImageRead { Loaded, NoConfiguration, Stopped };

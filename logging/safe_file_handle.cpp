@@ -4,6 +4,7 @@
 #include "foundation/file_exceptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -192,6 +193,11 @@ std::uint32_t RoundedSize(std::uint32_t alignment, std::size_t requested)
 
 } // namespace
 
+EFileWriteFailure::EFileWriteFailure(const std::string& text, const std::string& path, int errorCode)
+    : EFileWrite(text, path), m_text(text), m_path(path), m_errorCode(errorCode)
+{
+}
+
 bool CSafeFileHandle::Open(const std::string& name, unsigned flags)
 {
     Close();
@@ -259,7 +265,7 @@ void CSafeFileHandle::Write(const void* buffer, std::uint32_t count, const char*
     WaitForTransfers();
     const std::int64_t put = m_file.WriteAt(buffer, count, m_position);
     if (put != count)
-        throw EFileWrite(Or(text, "writing to file"), m_name);
+        throw EFileWriteFailure(Or(text, "writing to file"), m_name, m_file.LastError());
     m_position += count;
 }
 
@@ -270,14 +276,14 @@ void CSafeFileHandle::WritePadding(std::uint32_t count, const char* text)
         return;
     const std::vector<std::uint8_t> zeros(count, 0);
     if (m_file.WriteAt(zeros.data(), count, m_position) != count)
-        throw EFileWrite(Or(text, "Writing padding to file"), m_name);
+        throw EFileWriteFailure(Or(text, "Writing padding to file"), m_name, m_file.LastError());
     m_position += count;
 }
 
 void CSafeFileHandle::Seek(std::uint32_t position)
 {
     if (!m_file.IsOpen())
-        throw EFileWrite("Setting file position", m_name);
+        throw EFileWriteFailure("Setting file position", m_name, EBADF);
     m_position = position;
 }
 
@@ -285,14 +291,14 @@ void CSafeFileHandle::Sync(const char* text)
 {
     WaitForTransfers();
     if (!m_file.Sync())
-        throw EFileWrite(Or(text, "Error writing file"), m_name);
+        throw EFileWriteFailure(Or(text, "Error writing file"), m_name, m_file.LastError());
 }
 
 void CSafeFileHandle::SetEnd(std::uint32_t size, const char* text)
 {
     WaitForTransfers();
     if (!m_file.Resize(size))
-        throw EFileWrite(Or(text, "Setting end of file"), m_name);
+        throw EFileWriteFailure(Or(text, "Setting end of file"), m_name, m_file.LastError());
 }
 
 void CSafeFileHandle::Start(bool write, void* buffer, std::uint32_t offset, std::uint32_t count,
@@ -329,7 +335,7 @@ std::uint32_t CSafeFileHandle::WaitAsync(AsyncTransfer& transfer)
     transfer.started = false;
     // A write that failed is a write error (a full disk among them), never a read error.
     if (transfer.transferred < 0 && transfer.write)
-        throw EFileWrite("Error waiting for asynchronous file write operation", m_name);
+        throw EFileWriteFailure("Error waiting for asynchronous file write operation", m_name, transfer.error);
     if (transfer.transferred < 0)
         throw EFileRead("Error waiting for asynchronous file read operation");
     return static_cast<std::uint32_t>(transfer.transferred);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/file_exceptions.h"
 #include "platform/positioned_file.h"
 
 #include <cstddef>
@@ -26,6 +27,23 @@ struct AsyncTransfer {
     bool awaited = false;
 };
 
+// A failed write: its message is the file exception's ("File write error"
+// with the step's text and the file's name); besides, the system's error
+// code (0 when it told none) and the file, for a message that says what
+// happened to which file.
+class EFileWriteFailure : public EFileWrite {
+public:
+    EFileWriteFailure(const std::string& text, const std::string& path, int errorCode);
+    const std::string& Text() const { return m_text; }
+    const std::string& Path() const { return m_path; }
+    int ErrorCode() const { return m_errorCode; }
+
+private:
+    std::string m_text;
+    std::string m_path;
+    int m_errorCode;
+};
+
 // A file whose every failure raises a file exception with a fixed text.
 // Positions and sizes are 32-bit, as the log files' own offsets are.
 class CSafeFileHandle {
@@ -44,6 +62,8 @@ public:
     bool Close();
     bool IsOpen() const { return m_file.IsOpen(); }
     const std::string& Name() const { return m_name; }
+    // The system's error code of the last failure of an open or a write.
+    int LastError() const { return m_file.LastError(); }
 
     std::uint32_t GetSize();
     // Bytes read; with exact, a short read raises "EOF Error reading from file".

@@ -711,14 +711,17 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
         ImageRecord pieces(image, record.Buffer(), recordSize);
         section.SetPercent(2);
         const std::uint32_t size = image.GetSize();
+        // The part of a record a cut file ends with is not one.
+        const std::uint32_t start = in.recordsOffset <= size ? in.recordsOffset : 0;
+        const std::uint32_t end = start == 0 ? size : size - (size - start) % recordSize;
         // Never more records than the file holds.
-        const std::uint32_t records = std::min(in.recordCount, size / recordSize);
+        const std::uint32_t records = std::min(in.recordCount, (end - start) / recordSize);
         beginStage(records);
 
         // From the last record of the file to the first: the image keeps the
         // newest sector first, so the decode runs oldest first.
         for (std::uint32_t done = 0; done < records && !cancelled;) {
-            const std::uint32_t at = size - recordSize * (done + 1);
+            const std::uint32_t at = end - recordSize * (done + 1);
             pieces.Begin(at);
             // The system reads the next record from the disk meanwhile.
             if (done + 1 < records)

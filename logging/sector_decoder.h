@@ -21,6 +21,9 @@ struct SectorDecodeInputs {
     const std::uint8_t* logging = nullptr;
     std::uint32_t recordCount = 0;
     bool quiet = false;
+    // Where the first record starts, so that a file cut inside a record
+    // keeps its whole records where they are; 0: the records end the file.
+    std::uint32_t recordsOffset = 0;
 };
 
 class CLogFileVar;

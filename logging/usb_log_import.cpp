@@ -327,6 +327,7 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
         const std::string custom(config.customisations.begin(), config.customisations.end());
         image.WriteHeader(what, serial, version10, includeConfiguration ? config.image.data() : nullptr, custom);
         image.WriteDeviceBlocks(what, ident, log.status.data(), engineLogs.data(), tellTales.data(), part5.data());
+        source.recordsOffset = image.File().Tell();
         // The records' space at once rather than record by record.
         image.File().Reserve(std::uint64_t {image.File().Tell()} + std::uint64_t {slotLength} * log.sectors.size());
         a.StageStep(4);
@@ -401,6 +402,11 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
             if (record.Transfer().started)
                 image.FinishSectorRecord(record.Transfer(), slotLength);
         image.Close();
+        // Whole, the image takes its own name.
+        int error = 0;
+        const std::string whole = LoggedDataFiler::CompleteImageFile(imageName, error);
+        if (!whole.empty())
+            imageName = source.imagePath = whole;
     } catch (const EFileWrite&) {
         return usb_result::WriteError;
     }

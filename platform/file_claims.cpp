@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -98,6 +99,28 @@ bool LinkWithoutReplacing(const std::string& from, const std::string& to, int& e
     }
     error = errno;
     return false;
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, int& error)
+{
+    const QByteArray source = NativePath(from);
+    const QByteArray target = NativePath(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        error = 0;
+        return true;
+    }
+    error = errno;
+    // File systems that cannot rename so take a second name, then lose the first.
+    if (error != EINVAL && error != ENOSYS)
+        return false;
+    if (!LinkWithoutReplacing(from, to, error))
+        return false;
+    if (::unlink(source.constData()) != 0) {
+        error = errno;
+        ::unlink(target.constData());
+        return false;
+    }
+    return true;
 }
 
 bool MakePrivateFolder(const std::string& path)

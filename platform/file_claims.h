@@ -43,6 +43,10 @@ bool DeleteUnlessHeld(const std::string& path);
 // the system's error code (EEXIST when the name is taken).
 bool LinkWithoutReplacing(const std::string& from, const std::string& to, int& error);
 
+// Gives the file another name in its place, never replacing what is there;
+// false with the system's error code (EEXIST when the name is taken).
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, int& error);
+
 // Makes the folder, with its missing parents, and leaves it to its owner
 // alone (mode 0700); false when it cannot be made or is not the user's.
 bool MakePrivateFolder(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/positioned_file.h"
 
 #include "platform/paths.h"
+#include "platform/write_faults.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -32,6 +33,13 @@ bool PositionedFile::Open(const std::string& path, unsigned flags)
         mode |= O_CREAT | O_EXCL | O_NOFOLLOW;
     else if (flags & OpenCreate)
         mode |= O_CREAT | O_TRUNC;
+    m_path = path;
+    if (IWriteFaults* faults = GetWriteFaults(); faults != nullptr && (flags & OpenWrite)) {
+        if (const int error = faults->OpenError(path); error != 0) {
+            m_error = error;
+            return false;
+        }
+    }
     const QByteArray native = NativePath(path);
     // Not blocking while it opens: a pipe of the name would hold the open
     // until someone came to its other end.
@@ -61,6 +69,13 @@ bool PositionedFile::OpenTemporary(const std::string& folder, const std::string&
     std::string pattern = folder;
     if (!pattern.empty() && !EndsWithPathDelimiter(pattern))
         pattern += PathDelimiter;
+    m_path = pattern + prefix;
+    if (IWriteFaults* faults = GetWriteFaults(); faults != nullptr) {
+        if (const int error = faults->OpenError(m_path); error != 0) {
+            m_error = error;
+            return false;
+        }
+    }
     QByteArray native = NativePath(pattern + prefix) + "XXXXXX";
     m_fd = ::mkostemp(native.data(), O_CLOEXEC);
     if (m_fd < 0) {
@@ -135,6 +150,12 @@ std::int64_t PositionedFile::WriteAt(const void* buffer, std::size_t count, std:
     if (m_fd < 0 || offset < 0) {
         failure = EBADF;
         return -1;
+    }
+    if (IWriteFaults* faults = GetWriteFaults(); faults != nullptr) {
+        if (const int refused = faults->WriteError(m_path, offset, count); refused != 0) {
+            failure = refused;
+            return -1;
+        }
     }
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     std::size_t done = 0;

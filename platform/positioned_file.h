@@ -66,6 +66,8 @@ private:
     int m_fd = -1;
     unsigned m_flags = 0;
     int m_error = 0;
+    // The name it was opened with (a temporary file's folder and prefix).
+    std::string m_path;
 };
 
 // The size of a memory page.

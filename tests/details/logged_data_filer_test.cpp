@@ -120,7 +120,7 @@ TEST_F(FilerTest, ImagesAreMadeNewAndOwnerOnly)
     ASSERT_TRUE(QFile::link(target, QDir(images.path()).filePath("logimage.002")));
     FileHold hold;
     const std::string made = LoggedDataFiler::CreateNextImageFile(hold);
-    EXPECT_EQ(made, ImagePath("logimage.003"));
+    EXPECT_EQ(made, ImagePath("logimage.003-partial"));
     EXPECT_TRUE(hold.IsHeld());
     EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
     EXPECT_EQ(QFileInfo(QString::fromStdString(made)).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
@@ -128,7 +128,55 @@ TEST_F(FilerTest, ImagesAreMadeNewAndOwnerOnly)
               QFileDevice::Permissions());
     // A second copy takes the next number while the first holds its image.
     FileHold other;
-    EXPECT_EQ(LoggedDataFiler::CreateNextImageFile(other), ImagePath("logimage.004"));
+    EXPECT_EQ(LoggedDataFiler::CreateNextImageFile(other), ImagePath("logimage.004-partial"));
+}
+
+// An image is made under a name that says it is not whole, and takes its
+// own name only once it is. One that never did (its retrieval was killed)
+// keeps its number and counts among the ten kept, as a whole one does.
+TEST_F(FilerTest, AnImageNotWrittenWholeKeepsItsNumberAndCounts)
+{
+    const struct {
+        const char* name;
+        bool incomplete;
+    } names[] = {{"logimage.003-partial", true}, {"logimage.1000-partial", true}, {"logimage.003", false},
+                 {"logimage.000-partial", false}, {"logimage.abc-partial", false}, {"logimage.-partial", false},
+                 {"other.003-partial", false},    {"logimage.003-partial.ld", false}};
+    for (const auto& n : names)
+        EXPECT_EQ(LoggedDataFiler::IsIncompleteImageName(ImagePath(n.name)), n.incomplete) << n.name;
+
+    MakeImage("logimage.001", 300);
+    MakeImage("logimage.002-partial", 200);
+    FileHold hold;
+    const std::string made = LoggedDataFiler::CreateNextImageFile(hold);
+    ASSERT_EQ(made, ImagePath("logimage.003-partial"));
+    int error = 0;
+    const std::string whole = LoggedDataFiler::CompleteImageFile(made, error);
+    EXPECT_EQ(whole, ImagePath("logimage.003")) << error;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(made)));
+    EXPECT_FALSE(DeleteUnlessHeld(whole)) << "the hold went with the name";
+    hold.Release();
+    // A whole name that is taken is never written over.
+    MakeImage("logimage.004-partial", 250);
+    MakeImage("logimage.004", 100);
+    EXPECT_EQ(LoggedDataFiler::CompleteImageFile(ImagePath("logimage.004-partial"), error), "");
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ImagePath("logimage.004-partial"))));
+
+    // Eleven images, the killed one among the oldest: it goes as the others
+    // do, and an older one still being written (held) stays.
+    for (int n = 5; n <= 11; ++n)
+        MakeImage(QString::asprintf("logimage.%03d", n), 50 - n);
+    QFile::remove(QString::fromStdString(ImagePath("logimage.004")));
+    FileHold writing;
+    ASSERT_TRUE(writing.Hold(ImagePath("logimage.004-partial")));
+    ASSERT_EQ(QDir(images.path()).entryList(QDir::Files).size(), 11);
+    EXPECT_EQ(LoggedDataFiler::GetNextImageFileName(), ImagePath("logimage.012"));
+    const QStringList left = QDir(images.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_FALSE(left.contains("logimage.001"));
+    EXPECT_FALSE(left.contains("logimage.002-partial"));
+    EXPECT_TRUE(left.contains("logimage.004-partial")) << "an image being written was deleted";
+    EXPECT_EQ(left.size(), 9);
 }
 
 // The program's own images folder is the user's alone.

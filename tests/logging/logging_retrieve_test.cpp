@@ -14,6 +14,7 @@
 #include "foundation/named_directories.h"
 #include "logging/logged_data_format.h"
 #include "logging/logging_rates.h"
+#include "tests/logging/failing_writes.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
 #include "tests/simlogger/sim_logged_config.h"
@@ -559,6 +560,57 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     EXPECT_EQ(DataFiles().size(), 2);
     EXPECT_NE(retrieve.GetLoggedDataFileName(), first.GetLoggedDataFileName());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(retrieve.GetLoggedDataFileName())));
+}
+
+// An image cut inside a sector record, as a killed retrieval left them
+// under the name of a whole one: its whole records convert, each where it
+// starts, and the file says it is partial.
+TEST_F(RetrieveTest, AnImageCutInsideARecordConvertsItsWholeRecordsAsPartial)
+{
+    SetStatus(6, 4, 4);
+    for (std::uint32_t n = 0; n < 4; ++n)
+        GiveSector(n, static_cast<std::uint8_t>(1 + n));
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    const QString image = QString::fromStdString(retrieve.GetImageFileName());
+    EXPECT_EQ(QFileInfo(image).fileName(), QStringLiteral("logimage.001"));
+    const QByteArray whole = ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()));
+
+    // The newest two sectors whole, half of the third.
+    const qint64 record = static_cast<qint64>(loggedtest::kSector) + 12;
+    const qint64 records = QFileInfo(image).size() - 4 * record;
+    ASSERT_TRUE(QFile::resize(image, records + 2 * record + record / 2));
+    std::vector<std::uint8_t> event(4096, 0);
+    std::memcpy(event.data(), "Club Race", 9);
+    details.ChosenEvent = event;
+    prompts.Then(IDOK);
+    CKvrLoggingRetrieve convert(7, shell);
+    convert.ConvertImageFile(image.toStdString(), dir.filePath("data/cut.ld").toStdString(), nullptr);
+    EXPECT_EQ(convert.GetResult(), rr::NotAllRetrieved);
+    EXPECT_FALSE(convert.Succeeded());
+    const QString cut = dir.filePath("data/cut-partial.ld");
+    EXPECT_EQ(convert.GetLoggedDataFileName(), cut.toStdString());
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Text.toStdString(), "The image file is incomplete: not all logged data was read into it.\n"
+                                                 "The logged data it holds is in the partial file\n" +
+                                                     cut.toStdString());
+    const QByteArray partial = ReadAll(cut);
+    EXPECT_TRUE(partial.contains("Partial retrieval: not all logged data was read"));
+    // Each channel holds the newest two sectors' samples, the end of the whole file's.
+    const auto wholeDescriptors = GetAt<std::uint32_t>(whole, 8);
+    const auto descriptors = GetAt<std::uint32_t>(partial, 8);
+    ASSERT_NE(descriptors, 0u);
+    for (int i = 0; i < kChannels; ++i) {
+        const qsizetype at = descriptors + 124 * i;
+        const qsizetype wholeAt = wholeDescriptors + 124 * i;
+        const auto samples = GetAt<std::uint32_t>(partial, at + 12);
+        ASSERT_EQ(samples, 2u * framesPerSector * static_cast<std::uint32_t>(LogRates[6])) << i;
+        const auto wholeSamples = GetAt<std::uint32_t>(whole, wholeAt + 12);
+        const QByteArray newest = whole.mid(GetAt<std::uint32_t>(whole, wholeAt + 8) + 2 * (wholeSamples - samples), 2 * samples);
+        EXPECT_TRUE(partial.mid(GetAt<std::uint32_t>(partial, at + 8), 2 * samples) == newest) << i;
+    }
 }
 
 // A reply lost in the read-out: the progress line says the link is trying
@@ -1176,21 +1228,28 @@ TEST_F(RetrieveTest, UnloadWithoutLoggingChannelsFailsAndLeavesTheData)
 
 namespace {
 
+// A tmpfs of that size on the folder, in a mount namespace of the test's
+// own, where the test may make one (as root); false where it may not.
+bool MountSmallFileSystem(const std::string& folder, std::int64_t bytes)
+{
+    QDir().mkpath(QString::fromStdString(folder));
+    if (::geteuid() != 0)
+        return false;
+    // Unshared, the mount goes with the test's process.
+    if (::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    const std::string size = "size=" + std::to_string(bytes);
+    return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+}
+
 // The logged-data folder on a small file system of its own: a tmpfs mounted
-// for the test, in a mount namespace of the test's own where it may make
-// one; else the folder stays where it is and the retrieval is told its free
-// space. Filled, it has no room left.
+// for the test where it may make one; else the folder stays where it is and
+// the retrieval is told its free space. Filled, it has no room left.
 class SmallDataFileSystem {
 public:
     SmallDataFileSystem(const std::string& folder, LoggingShell& shell) : m_folder(folder)
     {
-        QDir().mkpath(QString::fromStdString(folder));
-        if (::geteuid() == 0) {
-            // Unshared, the mount goes with the test's process.
-            if (::unshare(CLONE_NEWNS) == 0)
-                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-            m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") == 0;
-        }
+        m_mounted = MountSmallFileSystem(folder, std::int64_t {4} << 20);
         if (!m_mounted)
             shell.freeSpace = [this](const std::string&, std::uint64_t& freeBytes) {
                 freeBytes = m_full ? 4096 : std::uint64_t {1} << 30;
@@ -1268,6 +1327,180 @@ TEST_F(RetrieveTest, AFullDiskIsToldBeforeTheReadOutAndTheLoggerKeepsItsData)
     EXPECT_EQ(again.GetResult(), rr::Completed) << again.GetMessage();
     EXPECT_EQ(DataFiles().size(), 1);
     EXPECT_FALSE(SectorReads().empty());
+}
+
+namespace {
+
+constexpr const char* kWriteError = "Error writing logged data to disk.\n";
+constexpr const char* kNotCleared = "The logging memory has not been cleared.";
+
+// What a message about a failed write never shows: the hidden name of a
+// file in the making, the steps and classes of the program, the bare
+// exception text.
+void ExpectNothingInternal(const QString& text, const char* what)
+{
+    for (const char* inner : {".part", "Writing", "writing to", "File write error", "CLogFileVar", "log_pointers"})
+        EXPECT_FALSE(text.contains(QLatin1String(inner))) << what << ": " << inner << " in " << text.toStdString();
+}
+
+} // namespace
+
+// A write the system refuses in a retrieval, in the image or in the
+// logged-data file, is told once: the cause, the file the user knows under
+// its own name, and that the logger still holds its data, which it does.
+TEST_F(RetrieveTest, AWriteFailureIsToldOnceWithItsCauseAndTheFile)
+{
+    // A first retrieval shows where the image's sector records start.
+    GiveLoggedData();
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    CKvrLoggingRetrieve first(1, shell);
+    first.Run(nullptr, 0);
+    ASSERT_EQ(first.GetResult(), rr::Completed) << first.GetMessage();
+    const std::int64_t record = std::int64_t {loggedtest::kSector} + 12;
+    const std::int64_t records = QFileInfo(QString::fromStdString(first.GetImageFileName())).size() - 2 * record;
+    options = retrieve_options::AlwaysClear << retrieve_options::ChoiceShift;
+
+    const std::string images = dir.filePath("images").toStdString();
+    const std::string data = dir.filePath("data").toStdString();
+    enum class Known { Image, LoggedData };
+    const struct {
+        const char* name;
+        loggedtest::FailingWrites::Fault fault;
+        int result;
+        Known file;
+        // The message but for the file's name, which goes where %1 is.
+        const char* text;
+        bool partialFile;
+    } cases[] = {
+        {"disk full at the image's header", {images, ENOSPC, 0}, rr::ImageWrite, Known::Image,
+         "No space left on device: %1\n\n", false},
+        {"disk full in the read-out", {images, ENOSPC, records + record + record / 2}, rr::ImageWrite, Known::Image,
+         "No space left on device: %1\n\nSome logged data could not be stored.\n", true},
+        {"disk failing in the read-out", {images, EIO, records + record / 2}, rr::ImageWrite, Known::Image,
+         "Input/output error: %1\n\nSome logged data could not be stored.\n", true},
+        {"images folder without write permission", {images, EACCES, 0, true}, rr::ImageWrite, Known::Image,
+         "Permission denied: %1\n\n", false},
+        {"disk full at the logged-data file", {data, ENOSPC, 0}, rr::ImageWrite, Known::LoggedData,
+         "No space left on device: %1\n\n", false},
+        {"disk full in the logged-data file's samples", {data, ENOSPC, records}, rr::ImageWrite, Known::LoggedData,
+         "No space left on device: %1\n\n", false},
+        {"disk failing at the logged-data file", {data, EIO, 4096}, rr::ImageWrite, Known::LoggedData,
+         "Input/output error: %1\n\n", false},
+    };
+    for (const auto& c : cases) {
+        ClearControlWords();
+        logger.ClearRequests();
+        const QStringList before = DataFiles();
+        // The names the retrieval will give its files.
+        const std::string image = LoggedDataFiler::GetNextImageFileName() + "-partial";
+        const std::string logged = MakeLoggedDataFileName(static_cast<std::int32_t>(logger.Options().serial), "");
+        const std::size_t asked = prompts.Asked().size();
+        prompts.Then(IDOK);
+        CKvrLoggingRetrieve retrieve(1, shell);
+        {
+            loggedtest::FailingWrites faults(c.fault);
+            retrieve.Run(nullptr, 0);
+            EXPECT_GT(faults.Refused(), 0) << c.name;
+        }
+        EXPECT_EQ(retrieve.GetResult(), c.result) << c.name;
+        EXPECT_FALSE(retrieve.Succeeded()) << c.name;
+        ASSERT_EQ(prompts.Asked().size(), asked + 1) << c.name << ": one message for the failure";
+        const QString text = prompts.Last().Text;
+        const std::string known = c.file == Known::Image ? image : logged;
+        EXPECT_EQ(text.toStdString(),
+                  kWriteError + QString::fromUtf8(c.text).arg(QString::fromStdString(known)).toStdString() + kNotCleared)
+            << c.name;
+        ExpectNothingInternal(text, c.name);
+        // Nothing told the logger its data was retrieved, nor cleared it.
+        EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << c.name;
+        EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
+        // A partial file of what was read, at most; never one under a hidden name.
+        const int made = static_cast<int>(DataFiles().size() - before.size());
+        EXPECT_EQ(made, c.partialFile ? 1 : 0) << c.name;
+        if (c.partialFile) {
+            EXPECT_NE(retrieve.GetLoggedDataFileName().find("-partial"), std::string::npos) << c.name;
+        }
+        EXPECT_TRUE(QDir(QString::fromStdString(data)).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << c.name;
+    }
+
+    // The logged-data folder without write permission: the file cannot be
+    // made, and the message says which and why.
+    ClearControlWords();
+    const std::string logged = MakeLoggedDataFileName(static_cast<std::int32_t>(logger.Options().serial), "");
+    prompts.Then(IDOK);
+    CKvrLoggingRetrieve refused(1, shell);
+    {
+        loggedtest::FailingWrites faults({data, EACCES, 0, true});
+        refused.Run(nullptr, 0);
+    }
+    EXPECT_EQ(refused.GetResult(), rr::OtherError);
+    EXPECT_EQ(prompts.Last().Text.toStdString(),
+              "Unable to create output file " + logged + "\nPermission denied\n" + kNotCleared);
+    ExpectNothingInternal(prompts.Last().Text, "logged-data folder without write permission");
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0);
+}
+
+// The same with a disk that fills for real: a small file system of its own
+// for the images and the logged-data files, where the test may mount one.
+// The free space looks ample before the read-out, as when something else
+// fills the disk meanwhile.
+TEST_F(RetrieveTest, ADiskThatFillsInTheRetrievalIsToldOnce)
+{
+    GiveLoggedData();
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    CKvrLoggingRetrieve first(1, shell);
+    first.Run(nullptr, 0);
+    ASSERT_EQ(first.GetResult(), rr::Completed) << first.GetMessage();
+    const std::int64_t record = std::int64_t {loggedtest::kSector} + 12;
+    const std::int64_t imageBytes = QFileInfo(QString::fromStdString(first.GetImageFileName())).size();
+    const std::int64_t records = imageBytes - 2 * record;
+    options = retrieve_options::AlwaysClear << retrieve_options::ChoiceShift;
+    shell.freeSpace = [](const std::string&, std::uint64_t& freeBytes) {
+        freeBytes = std::uint64_t {1} << 30;
+        return true;
+    };
+
+    const struct {
+        const char* name;
+        std::int64_t size;
+        bool image;
+        const char* text;
+    } cases[] = {
+        {"in the read-out", records + record + record / 2, true,
+         "No space left on device: %1\n\nSome logged data could not be stored.\n"},
+        {"in the logged-data file", imageBytes + 65536, false, "No space left on device: %1\n\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string disk = dir.filePath(QStringLiteral("disk-%1").arg(c.image)).toStdString();
+        if (!MountSmallFileSystem(disk, c.size))
+            GTEST_SKIP() << "no file system of the test's own to fill (not root)";
+        folders.Set(LoggingImagesDir, disk + "/images");
+        folders.Set(LoggedDataFilesDir, disk + "/data");
+        QDir().mkpath(QString::fromStdString(disk + "/images"));
+        QDir().mkpath(QString::fromStdString(disk + "/data"));
+        ClearControlWords();
+        const std::string known = c.image
+            ? LoggedDataFiler::GetNextImageFileName() + "-partial"
+            : MakeLoggedDataFileName(static_cast<std::int32_t>(logger.Options().serial), "");
+        const std::size_t asked = prompts.Asked().size();
+        prompts.Then(IDOK).Then(IDOK);
+        CKvrLoggingRetrieve retrieve(1, shell);
+        retrieve.Run(nullptr, 0);
+        EXPECT_EQ(retrieve.GetResult(), rr::ImageWrite) << c.name;
+        // The failure's message, then the drive's low-space warning.
+        ASSERT_EQ(prompts.Asked().size(), asked + 2) << c.name;
+        const QString text = prompts.Asked()[asked].Text;
+        EXPECT_EQ(text.toStdString(),
+                  kWriteError + QString::fromUtf8(c.text).arg(QString::fromStdString(known)).toStdString() + kNotCleared)
+            << c.name;
+        ExpectNothingInternal(text, c.name);
+        EXPECT_TRUE(prompts.Asked()[asked + 1].Text.startsWith(QStringLiteral("Warning - Low Disk Space"))) << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << c.name;
+        EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
+        EXPECT_TRUE(QDir(QString::fromStdString(disk + "/data")).entryList({"*.ld"}, QDir::Files).isEmpty()) << c.name;
+        ::umount2(disk.c_str(), MNT_DETACH);
+    }
 }
 
 // A device of another kind is refused before anything is read, with the

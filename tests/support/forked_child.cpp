@@ -94,6 +94,17 @@ CForkedChild::~CForkedChild()
     CloseFd(m_pidFd);
 }
 
+void CForkedChild::Kill()
+{
+    if (m_pid <= 0 || m_reaped)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_reaped = true;
+    m_exitCode = -1;
+}
+
 bool CForkedChild::ReadSome(int waitMs)
 {
     if (m_outputFd < 0)

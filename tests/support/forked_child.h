@@ -35,6 +35,9 @@ public:
     // Reads the rest of its output and waits for its end: true when it ended
     // within the bound.
     bool WaitForExit(std::chrono::milliseconds bound);
+    // Ends it at once with SIGKILL, as a crash or a kill would, and waits for
+    // its end.
+    void Kill();
     // After its end: its exit code, or -1 when a signal ended it.
     int ExitCode() const { return m_exitCode; }
     const QByteArray& Output() const { return m_output; }
