@@ -557,6 +557,35 @@ TEST_F(MainWindowWorkflow, OpeningAnOlderFileConvertsItUnderTheCurrentName)
     SetCfgConvertVectFactory(nullptr);
 }
 
+// A file handed over by a second copy opens as File › Open opens it: over an
+// unsaved new configuration the question is the one asked before a file is
+// opened, not the one before the program exits (nothing exits); Discard
+// opens the file.
+TEST_F(MainWindowWorkflow, AFileHandedOverAsksTheQuestionOfFileOpen)
+{
+    const std::string file = InPersonal("Imola.K17");
+    {
+        CDeviceConfigT<Dev_WFT> saved;
+        saved.WriteImage().data()[300000] = 0x5C;
+        saved.GetFiler()->Save(file);
+    }
+    TFormMain& form = Create();
+    form.MenuItemFileNewClick();
+    // Work done in the new configuration.
+    Workflow.Helper->SetModified(true);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO);
+    form.TakeHandedOverCommandLine({file});
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The currently loaded configuration has not been saved to a file.\n"
+                                                  "Before you can open a file you must choose to save the "
+                                                  "configuration to a file or to discard the changes."));
+    EXPECT_EQ(prompts.Last().ButtonTexts[1], QStringLiteral("&Discard"));
+    EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), file);
+    ASSERT_NE(form.GetDeviceConfig(), nullptr);
+    EXPECT_EQ(form.GetDeviceConfig()->GetImage()[300000], 0x5C);
+}
+
 // Online › Get Configuration chosen from the menu, its result box, then the
 // Confirm Details window answered with OK: the main window is the active
 // window again, so the next menu command chosen with the mouse runs (with no
