@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6
+  # Tests only: Qt's window-system interface, through which the window tests
+  # queue keys as a user's typing is queued.
+  qt6-base-private-dev
   # The graphs' pictures saved as SVG.
   qt6-svg-dev
   libsqlite3-dev libpcre2-dev zlib1g-dev

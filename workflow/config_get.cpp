@@ -71,11 +71,10 @@ void CConfigGet::GetConfiguration()
         if (result != 0) {
             const bool named = ReportGetResult(result, fileName);
             m_current.SelectConfigurationVehicle(*newDoc);
-            // The file on disk opens as File › Open opens it, with no details
-            // to confirm: a box coming up after its report caught commands
-            // meant for the main window.
-            const bool fromFile = (result & kConfigFromMatchingFile) != 0;
-            if (fromFile || !m_current.Shell.ConfirmDetailsOnGetConfig()
+            // Read from the logger or found on disk, the configuration
+            // waits for the venue and vehicle to be confirmed; declined, the
+            // one before stays.
+            if (!m_current.Shell.ConfirmDetailsOnGetConfig()
                 || m_current.Shell.RunDetailsForm(m_current.MainForm.GetOwnerWidget())) {
                 m_current.Document = std::move(newDoc);
                 // The file now current brings its display-module mode, as File › Open does.

@@ -36,6 +36,10 @@ public:
     bool QueryNewConfiguration();
     bool QueryOpenConfiguration();
     bool QueryCloseConfiguration();
+    // Before a file handed over by a second copy is opened: File › Open's
+    // questions, but changes to a named file are saved to that file, as on
+    // exit.
+    bool QueryOpenHandedOverFile();
     // The Save/Discard/Cancel box; IDYES for Save, IDNO for Discard.
     int AskSaveOrDiscard(const QString& text);
     // A file the user has no write permission bit for, which the program
@@ -45,7 +49,7 @@ public:
     static bool IsBlankConfiguration(const CDeviceConfig& document);
 
 private:
-    enum class QueryKind { New, Open, Close };
+    enum class QueryKind { New, Open, Close, HandedOverOpen };
     bool QuerySaveConfiguration(QueryKind kind);
     // LoadConfiguration with its failure shown as "Error Opening File"; false then.
     bool LoadReportingErrors(std::unique_ptr<CDeviceConfig> document, const std::string& fileName, bool* converted,

@@ -60,6 +60,11 @@ bool CConfigOpenSave::QueryCloseConfiguration()
     return QuerySaveConfiguration(QueryKind::Close);
 }
 
+bool CConfigOpenSave::QueryOpenHandedOverFile()
+{
+    return QuerySaveConfiguration(QueryKind::HandedOverOpen);
+}
+
 int CConfigOpenSave::AskSaveOrDiscard(const QString& text)
 {
     PromptRequest request;
@@ -72,7 +77,10 @@ int CConfigOpenSave::AskSaveOrDiscard(const QString& text)
 
 bool CConfigOpenSave::QuerySaveConfiguration(QueryKind kind)
 {
-    const QueryTexts& texts = kQueryTexts[static_cast<int>(kind)];
+    // A file handed over opens as File › Open opens it, and is asked for so.
+    const QueryKind textKind = kind == QueryKind::HandedOverOpen ? QueryKind::Open : kind;
+    const QueryTexts& texts = kQueryTexts[static_cast<int>(textKind)];
+    const bool saveInPlace = kind == QueryKind::Close || kind == QueryKind::HandedOverOpen;
     bool answer = true;
     if (m_current.Modified && !m_current.FileName.empty()) {
         if (IsProtectedFile(m_current.FileName)) {
@@ -89,9 +97,9 @@ bool CConfigOpenSave::QuerySaveConfiguration(QueryKind kind)
             if (choice == IDCANCEL)
                 return false;
             if (choice == IDYES) {
-                // On exit the file is saved in place; a save that fails
-                // keeps the program, and the changes, open.
-                answer = kind == QueryKind::Close ? SaveToFile(m_current.FileName) : SaveAs();
+                // On exit and before a handed-over file the changes are saved
+                // in place; a save that fails keeps them, and the program, open.
+                answer = saveInPlace ? SaveToFile(m_current.FileName) : SaveAs();
             }
         }
     }

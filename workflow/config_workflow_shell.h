@@ -76,9 +76,9 @@ public:
     // against the 128-byte table read from the logger, three tries, with
     // the logger's comms for an override code; true when it may go on.
     virtual bool CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms) = 0;
-    // Whether a configuration read from the logger waits for the user to
-    // confirm the current venue and vehicle, and that confirmation (true
-    // when confirmed).
+    // Whether a configuration got from the logger (read, or found in its
+    // file on disk) waits for the user to confirm the current venue and
+    // vehicle, and that confirmation (true when confirmed).
     virtual bool ConfirmDetailsOnGetConfig() = 0;
     virtual bool RunDetailsForm(QWidget* owner) = 0;
     // Runs the work while a progress window shows the operation; the work

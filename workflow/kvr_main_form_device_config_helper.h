@@ -41,6 +41,7 @@ public:
     // The argument is not used.
     bool Save() override { return m_openSave.Save(); }
     bool SaveAs() override { return m_openSave.SaveAs(); }
+    bool QueryOpenHandedOverFile() override { return m_openSave.QueryOpenHandedOverFile(); }
     bool QueryCloseConfiguration() override { return m_openSave.QueryCloseConfiguration(); }
 
     void GetConfiguration() override { m_get.GetConfiguration(); }

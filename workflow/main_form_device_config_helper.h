@@ -32,7 +32,10 @@ public:
     // Loads the file and makes it current; reports its own errors.
     virtual bool OpenConfigFile(const std::string& fileName) = 0;
     virtual void OpenHistoryItem(int index) = 0;
-    // The save-or-discard prompt; false when the user cancels.
+    // The save-or-discard prompts before a file handed over by a second copy
+    // is opened (File › Open's questions) and before the program exits; false
+    // when the user cancels.
+    virtual bool QueryOpenHandedOverFile() = 0;
     virtual bool QueryCloseConfiguration() = 0;
     virtual void ResetPushButtonBeacons() = 0;
     // Shows a setup window modally over a snapshot of the configuration and

@@ -326,7 +326,7 @@ void TFormMain::TakeHandedOverCommandLine(const std::vector<std::string>& argume
     ShowActiveConnection();
     if (!start.ConfigFileName.empty() && DeviceConfigHelper) {
         // As File > Open: the current configuration is saved or discarded first.
-        if (DeviceConfigHelper->QueryCloseConfiguration()) {
+        if (DeviceConfigHelper->QueryOpenHandedOverFile()) {
             StartupTrace(QStringLiteral("open '%1'").arg(AnsiToUnicode(start.ConfigFileName)));
             const bool opened = DeviceConfigHelper->OpenConfigFile(start.ConfigFileName);
             StartupTrace(opened ? QStringLiteral("handed over: opened") : QStringLiteral("handed over: not opened"));

@@ -6,6 +6,7 @@
 #include "details/windows/detail_edit.h"
 #include "details/windows/form_details.h"
 #include "details/windows/gps_coordinates_editor.h"
+#include "details/windows/window_activation.h"
 
 #include <QLabel>
 
@@ -39,6 +40,10 @@ public:
     }
     bool ConfirmDetails(QWidget* owner, int detailsMask, const ConfirmTexts& texts) override
     {
+        // Asked just as a report or progress window went: the question comes
+        // over its owner active again, not over nothing.
+        if (owner != nullptr)
+            AwaitActivationBack(*owner->window());
         TFormDetails window(owner, true, detailsMask);
         if (!texts.Caption.isEmpty())
             window.setWindowTitle(texts.Caption);

@@ -8,6 +8,7 @@
 #include "details/logged_data_filer.h"
 #include "details/windows/detail_edit.h"
 #include "details/windows/details_file_manager.h"
+#include "details/windows/window_activation.h"
 #include "foundation/file_utils.h"
 #include "foundation/form_placement.h"
 #include "foundation/named_directories.h"
@@ -17,8 +18,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMetaObject>
 #include <QShowEvent>
 #include <QStyle>
+#include <QWindow>
 
 #include <memory>
 
@@ -292,6 +295,36 @@ void TFormDetails::showEvent(QShowEvent* event)
 void TFormDetails::reject()
 {
     done(2);
+}
+
+void TFormDetails::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (visible && isVisible())
+        TakeKeyboard();
+}
+
+// The window comes up just after another one closed (a Get's report, the
+// start's question): keys the user typed meanwhile are meant for it, and a
+// shortcut among them must not reach the window behind. The application's
+// own routing moves to it at once; keys already on their way are held until
+// the window system has moved its focus here too.
+void TFormDetails::TakeKeyboard()
+{
+    raise();
+    activateWindow();
+    QApplication::setActiveWindow(this);
+    QMetaObject::invokeMethod(this, [this] { HoldInputUntilFocused(); }, Qt::QueuedConnection);
+}
+
+void TFormDetails::HoldInputUntilFocused()
+{
+    HoldInputUntil([this] { return !isVisible() || QGuiApplication::focusWindow() == windowHandle(); },
+                   kActivationWaitMs);
+    // The focus given back to the window behind on the way made it active again.
+    const QWidget* active = QApplication::activeWindow();
+    if (isVisible() && active != nullptr && active != this)
+        QApplication::setActiveWindow(this);
 }
 
 // ---- The event --------------------------------------------------------------

@@ -83,10 +83,14 @@ protected:
 
 public:
     void reject() override;
+    // Shown, the window takes the keyboard at once (see TakeKeyboard).
+    void setVisible(bool visible) override;
 
 private:
     void Build();
     void FormCreate();
+    void TakeKeyboard();
+    void HoldInputUntilFocused();
     void Relayout();
     void LoadEvent(const EVENT_DETAILS& data);
     void StoreEvent(EVENT_DETAILS& data) const;

@@ -30,6 +30,7 @@ public:
     }
     bool OpenConfigFile(const std::string&) override { return false; }
     void OpenHistoryItem(int) override {}
+    bool QueryOpenHandedOverFile() override { return true; }
     bool QueryCloseConfiguration() override { return true; }
     void ResetPushButtonBeacons() override {}
     void RunSetupForm(QDialog*, bool) override {}

@@ -80,6 +80,7 @@ public:
     void GetConfiguration() override {}
     bool OpenConfigFile(const std::string&) override { return false; }
     void OpenHistoryItem(int) override {}
+    bool QueryOpenHandedOverFile() override { return true; }
     bool QueryCloseConfiguration() override { return true; }
     void ResetPushButtonBeacons() override {}
     void RunSetupForm(QDialog*, bool) override {}

@@ -228,26 +228,47 @@ TEST_F(GetConfig, AnIdenticalFileOnDiskBecomesCurrentUnmodified)
     EXPECT_EQ(Helper->GetCurrentFileName(), file);
 }
 
-// The matching file opens with no details box after its report, whatever
-// the details option says; a configuration read from the logger still asks.
-TEST_F(GetConfig, AMatchingFileAsksNoDetailsAndAReadConfigurationDoes)
+// Whether the logger's configuration is found in its file on disk or read
+// from the logger, it waits for the details to be confirmed: confirmed, it
+// becomes current with its name and modified state; declined, the one
+// before stays as it was.
+TEST_F(GetConfig, EveryGetWaitsForTheDetailsAndDecliningKeepsTheOldConfiguration)
 {
     Shell.ConfirmDetails = true;
-    Shell.DetailsConfirmed = true;
-    const std::string file = LoggerHoldsAFileOnDisk("Monza", 0x65);
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
-    Helper->GetConfiguration();
-    EXPECT_EQ(prompts.Last().Caption, "Matching configuration file found on disk");
-    EXPECT_EQ(Shell.DetailsForms, 0);
-    EXPECT_EQ(Helper->GetCurrentFileName(), file);
-
-    LoggerHolds("Spa", 0x63);
-    prompts.Then(IDOK);
-    Helper->GetConfiguration();
-    EXPECT_EQ(prompts.Last().Caption, "New configuration retrieved");
-    EXPECT_EQ(Shell.DetailsForms, 1);
-    EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 0x63);
+    const struct {
+        bool onDisk;
+        bool confirmed;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    int forms = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.onDisk ? "on disk" : "read") + (c.confirmed ? ", confirmed" : ", declined"));
+        CDeviceConfig* before = Helper->GetDeviceConfig();
+        const std::string nameBefore = Helper->GetCurrentFileName();
+        const bool modifiedBefore = Helper->IsModified();
+        std::string file = In(Personal, "Spa.K17");
+        if (c.onDisk)
+            file = LoggerHoldsAFileOnDisk("Monza", 0x65);
+        else
+            LoggerHolds("Spa", 0x63);
+        Shell.DetailsConfirmed = c.confirmed;
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        Helper->GetConfiguration();
+        ASSERT_EQ(prompts.Asked().size(), 1u);
+        EXPECT_EQ(prompts.Last().Caption,
+                  c.onDisk ? "Matching configuration file found on disk" : "New configuration retrieved");
+        EXPECT_EQ(Shell.DetailsForms, ++forms);
+        if (!c.confirmed) {
+            EXPECT_EQ(Helper->GetDeviceConfig(), before);
+            EXPECT_EQ(Helper->GetCurrentFileName(), nameBefore);
+            EXPECT_EQ(Helper->IsModified(), modifiedBefore);
+            continue;
+        }
+        ASSERT_NE(Helper->GetDeviceConfig(), before);
+        EXPECT_EQ(Marker(Helper->GetDeviceConfig()), c.onDisk ? 0x65 : 0x63);
+        EXPECT_EQ(Helper->GetCurrentFileName(), file);
+        EXPECT_EQ(Helper->IsModified(), !c.onDisk) << "only a configuration read from the logger is unsaved work";
+    }
 }
 
 // Reading the logger's configuration finds its file on disk and loads it:

@@ -45,7 +45,7 @@ TEST_F(SavePrompts, CloseOfAModifiedFileAsksAndCancelKeepsIt)
     EXPECT_EQ(Marker(&onDisk), 5);
 }
 
-TEST_F(SavePrompts, YesOnCloseSavesInPlaceWhileNewAndOpenAskForAName)
+TEST_F(SavePrompts, YesOnCloseAndBeforeAHandedOverFileSavesInPlaceWhileNewAndOpenAskForAName)
 {
     const std::string fileName = In(Personal, "Race.K17");
     WriteConfigFile(fileName, 8);
@@ -66,17 +66,22 @@ TEST_F(SavePrompts, YesOnCloseSavesInPlaceWhileNewAndOpenAskForAName)
         Shell.SaveAnswers.push_back(std::nullopt);
         EXPECT_FALSE(Helper->OpenSave().QueryOpenConfiguration());
     }
-    // Close: saved to the same file, no dialog.
-    {
+    // Close, and a file handed over by a second copy: saved to the same
+    // file, no dialog.
+    const std::function<bool()> inPlace[] = {[this] { return Helper->QueryCloseConfiguration(); },
+                                             [this] { return Helper->QueryOpenHandedOverFile(); }};
+    for (const auto& query : inPlace) {
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDYES);
-        EXPECT_TRUE(Helper->QueryCloseConfiguration());
+        EXPECT_TRUE(query());
+        EXPECT_EQ(prompts.Last().Text, kChangesText);
         EXPECT_EQ(Shell.SaveSetups.size(), 2u);
+        EXPECT_FALSE(Helper->IsModified());
+        KvrDocument onDisk;
+        ASSERT_TRUE(onDisk.GetFiler()->Load(fileName));
+        EXPECT_EQ(Marker(&onDisk), Marker(Helper->GetDeviceConfig()));
+        OpenModified(fileName);
     }
-    EXPECT_FALSE(Helper->IsModified());
-    KvrDocument onDisk;
-    ASSERT_TRUE(onDisk.GetFiler()->Load(fileName));
-    EXPECT_EQ(Marker(&onDisk), 9);
 }
 
 TEST_F(SavePrompts, AnUnnamedConfigurationAsksToSaveOrDiscard)
@@ -92,6 +97,10 @@ TEST_F(SavePrompts, AnUnnamedConfigurationAsksToSaveOrDiscard)
                         "configuration you must choose to save the configuration to a file or to discard the "
                         "currently loaded configuration.")},
         {"open", [](CKVRMainFormDeviceConfigHelper& h) { return h.OpenSave().QueryOpenConfiguration(); },
+         QStringLiteral("The currently loaded configuration has not been saved to a file.\nBefore you can open a file "
+                        "you must choose to save the configuration to a file or to discard the changes.")},
+        // A file handed over opens as File › Open opens it: nothing exits.
+        {"handed over", [](CKVRMainFormDeviceConfigHelper& h) { return h.QueryOpenHandedOverFile(); },
          QStringLiteral("The currently loaded configuration has not been saved to a file.\nBefore you can open a file "
                         "you must choose to save the configuration to a file or to discard the changes.")},
         {"close", [](CKVRMainFormDeviceConfigHelper& h) { return h.QueryCloseConfiguration(); },

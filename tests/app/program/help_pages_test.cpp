@@ -163,6 +163,18 @@ TEST(HelpPages, GaugePagesSayWhenThePlotsClicksAreTheGauges)
     }
 }
 
+// The details window's page and the options' page say that the details are
+// confirmed after every Get, whether it read the logger or found the file.
+TEST(HelpPages, TheDetailsPagesSayEveryGetAsks)
+{
+    for (const int topic : {1080, 1114}) {
+        SCOPED_TRACE(topic);
+        const QString text = Read(HelpFolder().filePath(QStringLiteral("%1.html").arg(topic))).simplified();
+        EXPECT_TRUE(text.contains(QLatin1String("after every get of the logger's configuration, whether the get read "
+                                                "it from the logger or found it in a file on disk")));
+    }
+}
+
 // Where retrieved log images go, and why not the shared temporary folder:
 // the README and the retrieval's help name the folder the program uses.
 TEST(HelpPages, TheLogImagesFolderIsNamedWithWhy)

@@ -578,23 +578,23 @@ TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndDoesNoWorkOfItsOwn)
 TEST_F(MainWindow, AHandedOverCommandLineOpensItsFileAsFileOpenDoesAndRunsItsSwitches)
 {
     const struct {
-        bool closeAnswer;
+        bool openAnswer;
         std::vector<std::string> arguments;
         std::vector<std::string> done;
         std::vector<std::string> notDone;
     } cases[] = {
-        {true, {"/tmp/car.K16", "/s"}, {"query close", "open /tmp/car.K16", "send"}, {}},
+        {true, {"/tmp/car.K16", "/s"}, {"query open", "open /tmp/car.K16", "send"}, {"query close"}},
         // Kept after all: nothing is opened and nothing sent from the old one.
-        {false, {"/tmp/car.K16", "/s"}, {"query close"}, {"open /tmp/car.K16", "send"}},
+        {false, {"/tmp/car.K16", "/s"}, {"query open"}, {"open /tmp/car.K16", "send"}},
         // Switches alone leave the current configuration as it is.
-        {true, {"/s"}, {"send"}, {"query close"}},
+        {true, {"/s"}, {"send"}, {"query open"}},
     };
     TFormMain& form = Create();
     ASSERT_TRUE(RunStartup());
     for (const auto& c : cases) {
         kvrtest::ScriptedPrompts prompts;
         Helper().Loaded = true;
-        Helper().CloseAnswer = c.closeAnswer;
+        Helper().OpenAnswer = c.openAnswer;
         Log.clear();
         form.TakeHandedOverCommandLine(c.arguments);
         for (const std::string& step : c.done)

@@ -120,6 +120,11 @@ public:
         return true;
     }
     void OpenHistoryItem(int index) override { Log.push_back("open history " + std::to_string(index)); }
+    bool QueryOpenHandedOverFile() override
+    {
+        Log.push_back("query open");
+        return OpenAnswer;
+    }
     bool QueryCloseConfiguration() override
     {
         Log.push_back("query close");
@@ -148,6 +153,7 @@ public:
     CallLog& Log;
     BlankConfiguration Configuration;
     bool Loaded = false;
+    bool OpenAnswer = true;
     bool CloseAnswer = true;
     bool ThrowOnNew = false;
     std::unique_ptr<THistoryList> History;

@@ -21,8 +21,10 @@
 #include "details/detail_confirm_options.h"
 #include "details/event_details.h"
 #include "details/windows/event_details_windows.h"
+#include "details/windows/form_details.h"
 #include "foundation/prompt.h"
 #include "tests/app/shell/form_main_test_support.h"
+#include "tests/support/modal_watchdog.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/scoped_named_directories.h"
 #include "tests/workflow/transfer_test_support.h"
@@ -41,10 +43,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -553,6 +557,35 @@ TEST_F(MainWindowWorkflow, OpeningAnOlderFileConvertsItUnderTheCurrentName)
     SetCfgConvertVectFactory(nullptr);
 }
 
+// A file handed over by a second copy opens as File › Open opens it: over an
+// unsaved new configuration the question is the one asked before a file is
+// opened, not the one before the program exits (nothing exits); Discard
+// opens the file.
+TEST_F(MainWindowWorkflow, AFileHandedOverAsksTheQuestionOfFileOpen)
+{
+    const std::string file = InPersonal("Imola.K17");
+    {
+        CDeviceConfigT<Dev_WFT> saved;
+        saved.WriteImage().data()[300000] = 0x5C;
+        saved.GetFiler()->Save(file);
+    }
+    TFormMain& form = Create();
+    form.MenuItemFileNewClick();
+    // Work done in the new configuration.
+    Workflow.Helper->SetModified(true);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO);
+    form.TakeHandedOverCommandLine({file});
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The currently loaded configuration has not been saved to a file.\n"
+                                                  "Before you can open a file you must choose to save the "
+                                                  "configuration to a file or to discard the changes."));
+    EXPECT_EQ(prompts.Last().ButtonTexts[1], QStringLiteral("&Discard"));
+    EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), file);
+    ASSERT_NE(form.GetDeviceConfig(), nullptr);
+    EXPECT_EQ(form.GetDeviceConfig()->GetImage()[300000], 0x5C);
+}
+
 // Online › Get Configuration chosen from the menu, its result box, then the
 // Confirm Details window answered with OK: the main window is the active
 // window again, so the next menu command chosen with the mouse runs (with no
@@ -607,4 +640,182 @@ TEST_F(MainWindowWorkflow, AfterGetConfigurationAndItsDetailsTheNextMenuCommandR
     EXPECT_EQ(chosen, 1);
     SetEventDetails(&Confirmations);
     DetailConfirmOptions::Instance().OnGetConfig = confirmBefore;
+}
+
+namespace {
+
+// Keys as a user types them while the program is busy: queued with the
+// window system's input, they go to whichever window has the focus when the
+// program reads them.
+void TypeAhead(QKeyCombination key)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            nullptr, type, key.key(), key.keyboardModifiers());
+}
+
+// Online › Get Configuration over the shown main window with the program's
+// own Confirm Details window and "after getting a configuration file" on.
+class GetConfigurationDetails : public MainWindowWorkflow {
+protected:
+    GetConfigurationDetails()
+    {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        // The reader looks for the logger's configuration among the files on disk.
+        reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 1);
+        m_confirmBefore = DetailConfirmOptions::Instance().OnGetConfig;
+        DetailConfirmOptions::Instance().OnGetConfig = true;
+        InstallEventDetailsWindows();
+    }
+    ~GetConfigurationDetails() override
+    {
+        SetEventDetails(&Confirmations);
+        DetailConfirmOptions::Instance().OnGetConfig = m_confirmBefore;
+    }
+
+    TFormMain& ShowActive()
+    {
+        TFormMain& form = Create();
+        // After the window, which installs the program's connection list.
+        Connected.emplace();
+        form.MenuItemFileNewClick();
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == &form; }));
+        return form;
+    }
+    // The logger holds the configuration of the file Monza.K17 of the
+    // personal folder, or one named Spa that no file holds; the name the
+    // configuration then has.
+    std::string LoggerHolds(bool onDisk, std::uint8_t marker)
+    {
+        CDeviceConfigT<Dev_WFT> source;
+        source.WriteImage().data()[300000] = marker;
+        std::string name = InPersonal("Spa.K17");
+        if (onDisk) {
+            name = InPersonal("Monza.K17");
+            source.GetFiler()->Save(name);
+            EXPECT_TRUE(source.GetFiler()->Load(name, nullptr, nullptr));
+        } else {
+            source.SetConfigName("Spa.K17");
+        }
+        transfertest::StoreSwapped(Connected->logger, 0,
+                                   transfertest::Bytes(source.GetImage(), source.GetImage() + source.GetImageSize()));
+        return name;
+    }
+
+    std::optional<transfertest::ConnectedLogger> Connected;
+
+private:
+    bool m_confirmBefore = true;
+};
+
+} // namespace
+
+// Whether the logger's configuration is found in its file on disk or read
+// from the logger, Confirm Details comes up once the report has closed, with
+// the main window active again, and is itself the active window with the
+// focus from its first moment. OK makes the configuration current with its
+// name and modified state; Cancel keeps the one before.
+TEST_F(GetConfigurationDetails, EveryGetConfirmsTheDetailsOnceItsReportHasClosed)
+{
+    TFormMain& form = ShowActive();
+    const struct {
+        bool onDisk;
+        bool ok;
+        QString title;
+    } cases[] = {
+        {true, false, QStringLiteral("Quarn KVR Manager - Untitled")},
+        {true, true, QStringLiteral("Quarn KVR Manager - Monza")},
+        {false, false, QStringLiteral("Quarn KVR Manager - Monza")},
+        {false, true, QStringLiteral("Quarn KVR Manager - Spa *")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.onDisk ? "on disk" : "read") + (c.ok ? ", OK" : ", Cancel"));
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == &form; }));
+        const std::string name = LoggerHolds(c.onDisk, c.ok ? 0x71 : 0x70);
+        CDeviceConfig* before = form.GetDeviceConfig();
+        const std::string nameBefore = Workflow.Helper->GetCurrentFileName();
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        int shown = 0;
+        bool afterReport = false;
+        bool activeAtOnce = false;
+        Files.Other = [&](QDialog& dialog) {
+            if (!qobject_cast<TFormDetails*>(&dialog))
+                return dialog.exec();
+            ++shown;
+            afterReport = prompts.Asked().size() == 1 && QApplication::activeModalWidget() == nullptr
+                          && QApplication::activeWindow() == &form;
+            // The window's first moment: before anything else runs in it.
+            QTimer::singleShot(0, &dialog, [&] {
+                activeAtOnce = QApplication::activeWindow() == &dialog
+                               && dialog.isAncestorOf(QApplication::focusWidget());
+                dialog.findChild<QPushButton*>(c.ok ? QStringLiteral("ButtonOk") : QStringLiteral("ButtonCancel"))
+                    ->click();
+            });
+            return dialog.exec();
+        };
+        form.MenuItemGetDashConfigurationClick();
+        Files.Other = nullptr;
+        ASSERT_EQ(prompts.Asked().size(), 1u);
+        EXPECT_EQ(prompts.Last().Caption,
+                  c.onDisk ? "Matching configuration file found on disk" : "New configuration retrieved");
+        EXPECT_EQ(shown, 1) << "no Confirm Details after the Get";
+        EXPECT_TRUE(afterReport) << "shown before the report closed or the main window was active again";
+        EXPECT_TRUE(activeAtOnce) << "the window had to wait for the activation";
+        EXPECT_EQ(form.windowTitle(), c.title);
+        if (c.ok) {
+            ASSERT_NE(form.GetDeviceConfig(), before);
+            EXPECT_EQ(form.GetDeviceConfig()->GetImage()[300000], 0x71);
+            EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), name);
+            EXPECT_EQ(Workflow.Helper->IsModified(), !c.onDisk);
+        } else {
+            EXPECT_EQ(form.GetDeviceConfig(), before);
+            EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), nameBefore);
+        }
+    }
+}
+
+// Keys typed right after the report's OK, while the program is still busy
+// bringing Confirm Details up, are for that window: File › Open's shortcut
+// among them opens nothing in the main window behind, and Escape cancels the
+// details, which keeps the configuration as it was.
+TEST_F(GetConfigurationDetails, KeysTypedRightAfterTheReportGoToTheDetailsWindow)
+{
+    TFormMain& form = ShowActive();
+    const QKeyCombination open = QKeySequence(QKeySequence::Open)[0];
+    for (const bool onDisk : {true, false}) {
+        SCOPED_TRACE(onDisk ? "on disk" : "read");
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == &form; }));
+        LoggerHolds(onDisk, 0x72);
+        CDeviceConfig* before = form.GetDeviceConfig();
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then([&](const PromptRequest&) {
+            TypeAhead(open);
+            TypeAhead(QKeyCombination(Qt::Key_Escape));
+            return IDOK;
+        });
+        int shown = 0;
+        int result = -1;
+        kvrtest::ModalWatchdog watchdog;
+        Files.Other = [&](QDialog& dialog) {
+            shown += qobject_cast<TFormDetails*>(&dialog) != nullptr;
+            result = dialog.exec();
+            return result;
+        };
+        form.MenuItemGetDashConfigurationClick();
+        // Whatever the window behind would take of the keys, it takes now.
+        QCoreApplication::processEvents();
+        Files.Other = nullptr;
+        EXPECT_EQ(shown, 1);
+        EXPECT_FALSE(watchdog.Fired()) << "the details window never had the Escape typed for it";
+        EXPECT_EQ(result, 2) << "closed otherwise than by the Escape";
+        EXPECT_EQ(std::count(Files.Shown.begin(), Files.Shown.end(), "CQrnOpenDialog"), 0)
+            << "the main window took the shortcut";
+        EXPECT_EQ(form.GetDeviceConfig(), before);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Untitled"));
+    }
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// How long the window system is given to move the activation or the focus.
+inline constexpr int kActivationWaitMs = 500;
+
+// Waits until the condition holds or the time is up, holding the user's
+// keys and clicks back meanwhile (every other event goes on): input typed
+// while windows change goes to the window that has the focus in the end.
+void HoldInputUntil(const std::function<bool()>& condition, int milliseconds);
+
+// The window a window in front of it just left (a report box, a progress
+// window): it gets the activation back, when no other window has it, and
+// the input held meanwhile follows it.
+void AwaitActivationBack(QWidget& window);
