@@ -29,6 +29,21 @@ QMargins Larger(const QMargins& a, const QMargins& b)
                     std::max(a.bottom(), b.bottom()));
 }
 
+// The frame the window manager told for the window; none before it framed it.
+QMargins ToldFrameMargins(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// The least size the window is fitted to.
+QSize LeastSize(const QWidget* window)
+{
+    return window->minimumSize().expandedTo(window->minimumSizeHint().boundedTo(window->size()));
+}
+
 QScreen* ScreenOf(const QWidget* window)
 {
     if (const QWidget* parent = window->parentWidget(); parent && parent->isVisible())
@@ -37,6 +52,15 @@ QScreen* ScreenOf(const QWidget* window)
     if (QScreen* screen = window->screen())
         return screen;
     return QGuiApplication::primaryScreen();
+}
+
+// The screen a window is fitted to; none for no window, or one that is
+// maximised or full screen.
+const QScreen* FittedOnScreen(const QWidget* window)
+{
+    if (window == nullptr || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return nullptr;
+    return ScreenOf(window);
 }
 
 // The frame width the title bar needs for the whole title beside the
@@ -75,20 +99,16 @@ QRect FitFrameToArea(const QRect& frame, const QSize& leastFrame, const QRect& a
 
 void FitWindowToScreen(QWidget* window)
 {
-    if (window == nullptr || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    const QScreen* screen = ScreenOf(window);
+    const QScreen* screen = FittedOnScreen(window);
     if (screen == nullptr)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
-    const QMargins told(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
+    const QMargins told = ToldFrameMargins(window);
     // Before the window manager has framed the window its frame is unknown:
     // a usual one is allowed for.
     const QMargins frame = Larger(told, AssumedFrameMargins());
-    const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint().boundedTo(window->size()));
+    const QSize least = LeastSize(window);
     // Wide enough for its title where its largest size allows, about the
     // same centre (a window centred on its owner stays so); the area may
     // cut that again.
@@ -110,6 +130,20 @@ void FitWindowToScreen(QWidget* window)
         window->move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
+void FitFramedWindowToScreen(QWidget* window, const QMargins& frame)
+{
+    const QScreen* screen = FittedOnScreen(window);
+    if (screen == nullptr || !window->isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect inner = window->geometry();
+    if (area.contains(inner.marginsAdded(frame)))
+        return;
+    // Placed by its inside, which the window manager keeps where it is put.
+    window->setGeometry(FitFrameToArea(inner.marginsAdded(frame), LeastSize(window).grownBy(frame), area)
+                            .marginsRemoved(frame));
+}
+
 void CWindowFitter::Install()
 {
     static CWindowFitter* installed = nullptr;
@@ -121,10 +155,40 @@ void CWindowFitter::Install()
 
 bool CWindowFitter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (IsFittedWindow(widget))
+        const bool fitted = IsFittedWindow(widget);
+        if (fitted)
             FitWindowToScreen(widget);
+        // The frame is known once the window manager has framed the window,
+        // by the time it is exposed: fitted again then by that frame.
+        const bool main = widget->isWindow() && qobject_cast<const QMainWindow*>(widget) != nullptr;
+        if ((fitted || main) && ToldFrameMargins(widget).isNull()
+            && std::find(m_unframed.begin(), m_unframed.end(), widget) == m_unframed.end())
+            m_unframed.emplace_back(widget);
+        return QObject::eventFilter(watched, event);
+    }
+    if (m_unframed.empty() || (type != QEvent::Expose && type != QEvent::Hide))
+        return QObject::eventFilter(watched, event);
+    std::erase_if(m_unframed, [](const QPointer<QWidget>& window) { return window.isNull(); });
+    const auto found = std::find_if(m_unframed.begin(), m_unframed.end(), [watched](const QPointer<QWidget>& window) {
+        return window == watched || window->windowHandle() == watched;
+    });
+    if (found == m_unframed.end())
+        return QObject::eventFilter(watched, event);
+    const QPointer<QWidget> window = *found;
+    if (type == QEvent::Hide) {
+        m_unframed.erase(found);
+        return QObject::eventFilter(watched, event);
+    }
+    // The widget's record of its frame may still be the none it had before
+    // the window manager framed it; its native window knows, once framed
+    // (before, it may tell a frame inside out).
+    const QMargins told = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+    if (!told.isNull() && told.left() >= 0 && told.top() >= 0 && told.right() >= 0 && told.bottom() >= 0) {
+        m_unframed.erase(found);
+        FitFramedWindowToScreen(window, told);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 
 #include <QActionGroup>
 #include <QCollator>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -52,6 +54,19 @@ int CompareIgnoringCase(const std::string& a, const std::string& b)
         return c;
     }();
     return collator.compare(AnsiToUnicode(a), AnsiToUnicode(b));
+}
+
+// A row's value as its cell shows it.
+QString ValueText(const DisplayUnits& units, std::int32_t raw)
+{
+    return AnsiToUnicode(GaugeTimeText(units, raw, true, 0));
+}
+
+// The width a cell needs for its text: drawn 2 pixels in, with a gap before
+// the next column.
+int CellWidthFor(const QFontMetrics& metrics, const QString& text)
+{
+    return metrics.horizontalAdvance(text) + 6;
 }
 
 int ScaledWidth(const QWidget& widget, int width)
@@ -149,6 +164,8 @@ void TFormChannelGrid::FormCreate()
     StringGrid1->setColumnCount(GetColumnCount());
     StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    // The icon column is as wide as its icons.
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
     ScaleAndFitGrid(*StringGrid1, false);
 }
 
@@ -260,6 +277,25 @@ void TFormChannelGrid::BuildChannelList(const TelemetrySlotIds& slotIds)
         }
         m_rows.push_back(std::move(row));
     }
+    MeasureNamedColumns();
+}
+
+void TFormChannelGrid::MeasureNamedColumns()
+{
+    const QFontMetrics metrics = StringGrid1->fontMetrics();
+    m_dataTypeWidth = CellWidthFor(metrics, QStringLiteral("Data Type"));
+    m_valueWidth = CellWidthFor(metrics, QStringLiteral("Value"));
+    m_valueLengths.assign(kTelemetryRealTimeSlots, 0);
+    for (const ChannelGridChannel& row : m_rows) {
+        m_dataTypeWidth = std::max(m_dataTypeWidth, CellWidthFor(metrics, DataTypeText(row)));
+        // The ends of a slot's range give its longest values.
+        for (const std::int32_t raw : {-32768, 32767}) {
+            const QString text = ValueText(row.Units, raw);
+            m_valueWidth = std::max(m_valueWidth, CellWidthFor(metrics, text));
+            qsizetype& length = m_valueLengths[static_cast<std::size_t>(row.SlotIndex)];
+            length = std::max(length, text.size());
+        }
+    }
 }
 
 void TFormChannelGrid::SortAndFill()
@@ -295,9 +331,7 @@ void TFormChannelGrid::ShowHeader()
         const ChannelGridChannel& row = m_rows[i];
         const int gridRow = static_cast<int>(i) + 1;
         StringGrid1->SetCell(GridColumn(1), gridRow, AnsiToUnicode(row.Name));
-        StringGrid1->SetCell(GridColumn(2), gridRow,
-                             row.Known ? AnsiToUnicode(DataTypeName(row.Units.GetDataType()))
-                                       : QStringLiteral("Unknown"));
+        StringGrid1->SetCell(GridColumn(2), gridRow, DataTypeText(row));
         StringGrid1->SetCell(GridColumn(3), gridRow, QString());
     }
     StringGrid1->setCurrentCell(1, GridColumn(1));
@@ -323,14 +357,34 @@ void TFormChannelGrid::RefreshValues(const TelemetryValueStore& store)
 {
     const int column = GridColumn(3);
     const int firstRow = StringGrid1->FixedRows();
+    const QFontMetrics metrics = StringGrid1->fontMetrics();
+    bool wider = false;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const ChannelGridChannel& row = m_rows[i];
         const std::int32_t raw = m_endOfLap ? store.EndOfLapValues[row.SlotIndex] : GetSlotValue(store, row.SlotIndex);
-        const QString text = AnsiToUnicode(GaugeTimeText(row.Units, raw, true, 0));
+        const QString text = ValueText(row.Units, raw);
         const int gridRow = static_cast<int>(i) + firstRow;
-        if (StringGrid1->Cells(column, gridRow) != text)
-            StringGrid1->SetCell(column, gridRow, text);
+        if (StringGrid1->Cells(column, gridRow) == text)
+            continue;
+        StringGrid1->SetCell(column, gridRow, text);
+        // A 32-bit value may be longer than any of a 16-bit range; a text no
+        // longer than the slot's longest yet is not measured again.
+        qsizetype& longest = m_valueLengths[static_cast<std::size_t>(row.SlotIndex)];
+        if (text.size() <= longest)
+            continue;
+        longest = text.size();
+        if (const int needs = CellWidthFor(metrics, text); needs > m_valueWidth) {
+            m_valueWidth = needs;
+            wider = true;
+        }
     }
+    if (wider)
+        FormResize();
+}
+
+QString TFormChannelGrid::DataTypeText(const ChannelGridChannel& row)
+{
+    return row.Known ? AnsiToUnicode(DataTypeName(row.Units.GetDataType())) : QStringLiteral("Unknown");
 }
 
 void TFormChannelGrid::FormResize()
@@ -348,6 +402,21 @@ void TFormChannelGrid::FormResize()
     if (IsEmptyGrid())
         widths.assign(1, StringGrid1->viewport()->width());
     FitGridColumnWidthsFrom(*StringGrid1, widths, m_images && !IsEmptyGrid() ? 1 : 0);
+    if (!IsEmptyGrid() && widths.size() == static_cast<std::size_t>(GetColumnCount())) {
+        // Data types and values are read whole; what they lack comes off the
+        // names, down to the Name header's width.
+        const auto name = static_cast<std::size_t>(GridColumn(1));
+        int lacking = 0;
+        for (const auto& [logical, least] : {std::pair {2, m_dataTypeWidth}, std::pair {3, m_valueWidth}}) {
+            int& width = widths[static_cast<std::size_t>(GridColumn(logical))];
+            lacking += std::max(0, least - width);
+            width = std::max(width, least);
+        }
+        const int leastName = CellWidthFor(StringGrid1->fontMetrics(), QStringLiteral("Name"));
+        widths[name] = std::max(leastName, widths[name] - lacking);
+        for (std::size_t column = 0; column < widths.size(); ++column)
+            StringGrid1->setColumnWidth(static_cast<int>(column), widths[column]);
+    }
     FitGridColumns(*StringGrid1, false);
 }
 

@@ -118,6 +118,10 @@ private:
     void ShowEmpty();
     void RefreshValues(const TelemetryValueStore& store);
     bool IsEmptyGrid() const;
+    // The widths the Data Type and Value columns need for their headers and
+    // the rows' texts.
+    void MeasureNamedColumns();
+    static QString DataTypeText(const ChannelGridChannel& row);
 
     int m_sortOrder = 0;
     bool m_endOfLap = false;
@@ -126,4 +130,9 @@ private:
     ChannelStateCallback m_stateCallback;
     CTelemetryWarningList m_warningList;
     QMenu* m_popupMenu = nullptr;
+    // The least widths of the Data Type and Value columns: their widest texts.
+    int m_dataTypeWidth = 0;
+    int m_valueWidth = 0;
+    // By slot: the length of the longest value text measured.
+    std::vector<qsizetype> m_valueLengths;
 };

@@ -14,15 +14,23 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/filer_messages.h"
+#include "channels/references/cfg_chan_desc_list.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
+#include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
+#include "connections/default_pins.h"
+#include "connections/device_tree_image.h"
 #include "device/device_pin.h"
 #include "device/interface_id.h"
 #include "device/kvr/dev_wft.h"
+#include "device/kvr/kvr_devices_factory.h"
 #include "device/pins_manager.h"
+#include "device/quarn_device.h"
+#include "device/singleton.h"
 #include "device/slave_devices_mgr.h"
+#include "foundation/device_family.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
 #include "logging/logging_rates.h"
@@ -47,8 +55,11 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
@@ -322,4 +333,129 @@ TEST(ShippedTemplates, EveryBuildWritesTheSameFiles)
         ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(first.readAll() == second.readAll()) << name.toStdString();
     }
+}
+
+namespace {
+
+// The channels a configuration names that the dictionary lacks, each with
+// where it is named: the references of its image (the display's items, the
+// comms templates, the functions), the live slots Simulate and Monitor
+// Channels list once it is sent, and its devices' pins and diagnostic
+// channels. Empty when the dictionary has them all.
+std::string UnknownChannels(CDeviceConfig& config, const ChannelList& dictionary)
+{
+    std::vector<std::pair<std::int16_t, std::string>> named;
+    // As the logger holds it once sent: the send gives the channels their
+    // live slots.
+    if (config.GetHelper() == nullptr || !config.GetHelper()->CheckChannelCount(false))
+        return "no live slots";
+    const CCfgChanDescList* references = config.GetChanDescList();
+    const DEVICE_FAMILY_INFO* family = config.GetFamilyInfo();
+    if (references == nullptr || family == nullptr)
+        return "no references";
+    for (const CCfgChanDesc& reference : references->GetDescs()) {
+        if (reference.IsEnabled() && reference.GetIdent().Get() > 0)
+            named.emplace_back(reference.GetIdent().Get(), reference.GetDescription());
+    }
+    std::vector<std::int16_t> live(static_cast<std::uint16_t>(family->ChannelCount), 0);
+    references->BuildXMap(live.data(), static_cast<std::int16_t>(std::min<std::size_t>(live.size(), 32767)));
+    for (std::size_t slot = 0; slot < live.size(); ++slot) {
+        if (live[slot] != 0)
+            named.emplace_back(live[slot], "live slot " + std::to_string(slot));
+    }
+    std::vector<IQuarnDevice*> devices {config.GetRootDevice()};
+    if (const ISlaveDevicesMgr* slaves = InterfaceOf<ISlaveDevicesMgr>(config.GetRootDevice()))
+        devices.insert(devices.end(), slaves->GetSlaves().begin(), slaves->GetSlaves().end());
+    for (IQuarnDevice* device : devices) {
+        if (device->GetDiagnosticChannel() != 0)
+            named.emplace_back(device->GetDiagnosticChannel(), device->GetName() + " diagnostic channel");
+        std::vector<IInputPin*> pins;
+        if (auto* manager = InterfaceOf<IPinsManager>(device); manager != nullptr && manager->GetInputPins(pins)) {
+            for (const IInputPin* pin : pins) {
+                if (pin->GetChannelId() != 0)
+                    named.emplace_back(pin->GetChannelId(), device->GetName() + " " + pin->GetPinName());
+            }
+        }
+    }
+    std::string unknown;
+    for (const auto& [id, where] : named) {
+        if (!dictionary.HasChannel(id))
+            unknown += "channel " + std::to_string(id) + " (" + where + "); ";
+    }
+    return unknown;
+}
+
+// The shipped dictionary under a configuration, as a fresh installation has it.
+struct ShippedDefaults {
+    ShippedDefaults() : hives({settings.filePath("user.db"), settings.filePath("machine.db")}), filer(nullptr)
+    {
+        SetFilerQuietMode([] { return true; }, [](const QString&) {});
+        InstallCalibrationModel();
+        filer.SetChannelList(&ShippedChannels());
+    }
+    ~ShippedDefaults() { SetFilerQuietMode(nullptr, nullptr); }
+    ShippedDefaults(const ShippedDefaults&) = delete;
+    ShippedDefaults& operator=(const ShippedDefaults&) = delete;
+
+    void Under(CDeviceConfig& config)
+    {
+        config.SetChannelListFiler(new CChannelListFiler(&filer), true);
+        config.GetChannelListFiler()->ResetToParent();
+    }
+
+    QTemporaryDir settings;
+    CScopedRegistryHives hives;
+    CChannelListFiler filer;
+};
+
+} // namespace
+
+// A channel a shipped template names that the shipped dictionary lacks
+// shows as "Channel N not found" on a fresh installation.
+TEST(ShippedTemplates, EveryChannelTheyNameIsInTheShippedDictionary)
+{
+    ShippedDefaults defaults;
+    const QDir folder(QString::fromUtf8(KVR_TEMPLATES_PATH));
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 3);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        CDeviceConfigT<Dev_WFT> opened;
+        defaults.Under(opened);
+        ASSERT_TRUE(opened.GetFiler()->Load(folder.filePath(name).toStdString()));
+        EXPECT_EQ(UnknownChannels(opened, ShippedChannels()), "");
+    }
+}
+
+// The same for the messages of a second expander, which no template has: a
+// logger with two, added as the Connections window adds them.
+TEST(ShippedTemplates, TwoExpandersMessagesNameChannelsOfTheShippedDictionary)
+{
+    ShippedDefaults defaults;
+    CDeviceConfigT<Dev_WFT> config;
+    defaults.Under(config);
+    CQuarnDevicesFactory<Dev_WFT>& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
+    IQuarnDevice* root = config.GetRootDevice();
+    ISlaveDevicesMgr* slaves = InterfaceOf<ISlaveDevicesMgr>(root);
+    ASSERT_NE(slaves, nullptr);
+    for (const std::uint32_t base : {244u, 248u}) {
+        IQuarnDevice* expander = factory.CreateSlaveDevice(4, root);
+        ASSERT_NE(expander, nullptr);
+        expander->SetName("Expander at " + std::to_string(base));
+        expander->SetBaseAddress(base);
+        slaves->AddSlave(expander);
+        ApplyDefaultPins(*expander, config);
+    }
+    BuildDeviceTreeIntoImage(config, root->GetSerialNumber());
+    // Both expanders' input and output messages are there to be checked.
+    const CCfgChanDescList* references = config.GetChanDescList();
+    ASSERT_NE(references, nullptr);
+    std::size_t messageDiagnostics = 0;
+    for (const CCfgChanDesc& reference : references->GetDescs()) {
+        if (reference.IsActiveOutput() && reference.GetDescription().ends_with(" diagnostic channel")
+            && reference.GetDescription().starts_with("can comms "))
+            ++messageDiagnostics;
+    }
+    EXPECT_EQ(messageDiagnostics, 4u);
+    EXPECT_EQ(UnknownChannels(config, ShippedChannels()), "");
 }

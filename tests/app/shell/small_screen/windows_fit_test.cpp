@@ -4,6 +4,8 @@
 // each control a person works with.
 #include "app/channels/kvr_channel_services.h"
 #include "app/dialogs/window_fit.h"
+#include "app/help/html_help.h"
+#include "app/help/html_help_viewer.h"
 #include "app/shell/menu_windows.h"
 #include "app/shell/program_services.h"
 #include "app/controls/string_grid_owner_draw.h"
@@ -45,6 +47,7 @@
 #include "tests/support/accessible_names.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,6 +55,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialog>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,6 +63,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -511,6 +516,78 @@ TEST_F(WindowsFit, AWindowNotFramedYetLeavesRoomForItsTitleBar)
     FitWindowToScreen(&window);
     const QMargins frame = AssumedFrameMargins();
     EXPECT_EQ(window.geometry(), QRect(area.topLeft() + QPoint(frame.left(), frame.top()), QSize(400, 300)));
+}
+
+// Once the window manager has framed a window, its frame as told is fitted
+// to the work area: a frame larger than the one allowed for when the window
+// was shown (a title bar and a resize grip of 20) would reach past the area.
+// Here the frames are given, as the offscreen screen tells none of its own.
+TEST_F(WindowsFit, AFramedWindowIsFittedByTheFrameItWasGiven)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area, QRect(0, 0, 1366, 768));
+    const struct {
+        const char* what;
+        QRect inside;
+        QMargins frame;
+        QRect fitted;
+    } cases[] = {
+        // A help window beside a box low on the screen, placed as it was
+        // shown: 14 pixels of its frame below the screen.
+        {"past the bottom", {640, 222, 720, 540}, {2, 22, 2, 20}, {640, 208, 720, 540}},
+        {"within already", {100, 100, 400, 300}, {2, 22, 2, 20}, {100, 100, 400, 300}},
+        {"past the top left", {3, 12, 400, 300}, {4, 38, 4, 14}, {4, 38, 400, 300}},
+        {"past the right", {1000, 300, 400, 300}, {6, 30, 6, 6}, {960, 300, 400, 300}},
+        {"larger than the screen", {0, 0, 1366, 768}, {2, 22, 2, 20}, {2, 22, 1362, 726}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window(nullptr, Qt::Window);
+        window.setMinimumSize(200, 150);
+        window.show();
+        // Where it was shown, whatever fitted it then.
+        window.setGeometry(c.inside);
+        ASSERT_EQ(window.geometry(), c.inside);
+        FitFramedWindowToScreen(&window, c.frame);
+        EXPECT_EQ(window.geometry(), c.fitted);
+        EXPECT_TRUE(area.contains(window.geometry().marginsAdded(c.frame)));
+    }
+}
+
+// A help window opened from a box low on the screen, or from a window
+// against the screen's right edge, opens with its frame on the screen.
+TEST_F(WindowsFit, AHelpWindowOpensWithItsFrameOnTheScreen)
+{
+    QTemporaryDir pages;
+    ASSERT_TRUE(pages.isValid());
+    {
+        QFile page(pages.filePath(QStringLiteral("1114.html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>Options</title></head><body><p>Page text.</p></body></html>");
+    }
+    CQrnHtmlHelp::Open(pages.path().toStdString());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QRect& placed : {QRect(400, 500, 560, 200), QRect(1000, 100, 340, 600), QRect(20, 30, 1300, 680)}) {
+        SCOPED_TRACE(std::to_string(placed.x()) + "," + std::to_string(placed.y()));
+        QDialog box;
+        box.setWindowTitle(QStringLiteral("Options"));
+        box.setGeometry(placed);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == &box; }));
+        ASSERT_TRUE(ApplicationHelpContext(1114));
+        QWidget* help = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<THtmlHelpViewer*>(window) && window->isVisible())
+                help = window;
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return help->frameGeometry() != help->geometry(); })) << "not framed";
+        EXPECT_TRUE(area.contains(help->frameGeometry()))
+            << help->frameGeometry().y() << " + " << help->frameGeometry().height();
+        EXPECT_EQ(Misfits(*help), "");
+        help->close();
+    }
+    CQrnHtmlHelp::Close();
 }
 
 // The frame arithmetic: cut to the area, never below the least size, moved in.
