@@ -360,17 +360,20 @@ private:
         NoteFrame(message, end);
     }
 
-    // What the export of the message will not give back as the file had it.
+    // What the export of the message will not give back as the file had it:
+    // another frame kind, or more bytes than the file's frames have. A
+    // shorter export still decodes the file's frames.
     void NoteFrame(const DbcMessage& message, int end)
     {
         const int length = ExportedMessageLength(end);
         const bool fd = IsDbcFd(message);
-        if (length == message.Length && fd == (length > 8))
+        if (length <= message.Length && fd == (length > 8))
             return;
         const auto kind = [](bool canFd) { return std::string(canFd ? "a CAN FD frame" : "a classic frame"); };
-        m_result.Notes.push_back(message.Name.Str() + ": " + kind(fd) + " of " + Text(message.Length)
-                                 + " bytes; a template keeps no message length or frame kind, so its export is "
-                                 + kind(length > 8) + " of " + Text(length) + " bytes");
+        const auto bytes = [](int count) { return Text(count) + (count == 1 ? " byte" : " bytes"); };
+        m_result.Notes.push_back(message.Name.Str() + ": " + kind(fd) + " of " + bytes(message.Length)
+                                 + "; a template keeps no message length or frame kind, so its export is "
+                                 + kind(length > 8) + " of " + bytes(length));
     }
 
     // The channel takes the signal's name and unit; the dictionary's texts

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -715,65 +716,101 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
     RoundTrip(written, result, setup);
 }
 
-// A template keeps no message lengths or frame kinds: the export writes a
-// classic frame of 8 bytes, or the shortest CAN FD frame that holds what
-// the entries read, and the import says where that is not what the file
-// had. canmatrix, which refuses a frame of another length than its
-// message's, decodes frames of those lengths, fields off a byte boundary
-// and single bits too.
-TEST_F(CanDatabaseRoundTrip, ExportedMessagesAreClassicOrFdFramesThatDecode)
+// A template keeps no message lengths or frame kinds: the export writes
+// each message as long as the bytes its entries read, a classic frame of
+// up to 8 bytes or past 8 the shortest CAN FD frame that holds them, and
+// says so. A real frame of each message's own length (a CAN FD frame's on
+// the bus: its length class) decodes with the export as with the file,
+// fields off a byte boundary and single bits too; a frame shorter than an
+// exported message is refused, so a longer export could not pass.
+TEST_F(CanDatabaseRoundTrip, RealFramesOfTheOriginalLengthsDecodeWithTheExport)
 {
     const std::string path = Path("lengths.dbc");
     std::ofstream(path, std::ios::binary)
         << "VERSION \"\"\nBU_: Pdm\n"
            "BO_ 1552 PdmShort: 2 Pdm\n"
-           " SG_ Current : 7|12@0+ (0.1,0) [0|409.5] \"A\" X\n"
+           " SG_ Pressure : 7|12@0+ (1,0) [0|4095] \"kPa\" X\n"
            " SG_ Fault : 8|1@1+ (1,0) [0|1] \"\" X\n"
-           "BO_ 1553 PdmFd: 64 Pdm\n"
+           "BO_ 1553 PdmSix: 6 Pdm\n"
+           " SG_ Level : 23|8@0+ (1,0) [0|255] \"\" X\n"
+           " SG_ Flags : 24|4@1+ (1,0) [0|15] \"\" X\n"
+           "BO_ 1554 PdmFd: 64 Pdm\n"
            " SG_ Last : 511|8@0+ (1,0) [0|255] \"\" X\n"
-           "BO_ 1554 PdmFdHead: 64 Pdm\n"
+           "BO_ 1555 PdmFdHead: 64 Pdm\n"
            " SG_ Head : 7|8@0+ (1,0) [0|255] \"\" X\n"
-           "BO_ 1555 PdmOdd: 19 Pdm\n"
+           "BO_ 1556 PdmOdd: 19 Pdm\n"
            " SG_ Tail : 151|8@0+ (1,0) [0|255] \"\" X\n"
-           "BO_ 1556 PdmFull: 8 Pdm\n"
+           "BO_ 1557 PdmFull: 8 Pdm\n"
            " SG_ Whole : 7|8@0+ (1,0) [0|255] \"\" X\n"
            "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
-           "BA_ \"VFrameFormat\" BO_ 1553 2;\nBA_ \"VFrameFormat\" BO_ 1554 2;\nBA_ \"VFrameFormat\" BO_ 1555 2;\n";
+           "BA_ \"VFrameFormat\" BO_ 1554 2;\nBA_ \"VFrameFormat\" BO_ 1555 2;\nBA_ \"VFrameFormat\" BO_ 1556 2;\n";
     CAN_COMMS_SETUP setup;
     CanDatabaseImportResult result;
     ImportFile(path, setup, result);
-    ASSERT_EQ(result.SignalsImported, 6) << LeftOutText(result);
+    ASSERT_EQ(result.SignalsImported, 8) << LeftOutText(result);
     const std::string keeps = "; a template keeps no message length or frame kind, so its export is ";
+    // Shorter exports are not told: the file's frames decode with them.
     EXPECT_EQ(result.Notes, (std::vector<std::string> {
-                                "PdmShort.Current: the unit \"A\" is kept as the abbreviation \"A\"",
-                                "PdmShort: a classic frame of 2 bytes" + keeps + "a classic frame of 8 bytes",
-                                "PdmFdHead: a CAN FD frame of 64 bytes" + keeps + "a classic frame of 8 bytes",
+                                "PdmFdHead: a CAN FD frame of 64 bytes" + keeps + "a classic frame of 1 byte",
                                 "PdmOdd: a CAN FD frame of 19 bytes" + keeps + "a CAN FD frame of 20 bytes",
                             }));
     RoundTrip(path, result, setup);
 
+    std::vector<std::string> report;
+    DbcDatabase database;
+    BuildTemplateCanDatabase(setup, *Doc.Document.GetChannelList(), database, &report);
+    const std::string entries = "; a template keeps no message length.";
+    for (const std::string& line :
+         {"Device_610: written as a classic frame of 2 bytes, the bytes its channels are read from" + entries,
+          "Device_611: written as a classic frame of 4 bytes, the bytes its channels are read from" + entries,
+          "Device_612: written as a CAN FD frame of 64 bytes, the shortest that holds the 64 bytes its channels are "
+          "read from" + entries,
+          "Device_613: written as a classic frame of 1 byte, the bytes its channels are read from" + entries,
+          "Device_614: written as a CAN FD frame of 20 bytes, the shortest that holds the 19 bytes its channels are "
+          "read from" + entries})
+        EXPECT_NE(std::find(report.begin(), report.end(), line), report.end()) << line;
+
     const std::string exported = Path("Exported.dbc");
+    // Bytes that differ one from the next, so that a field read off by a byte shows.
+    const auto frame = [](int length) {
+        QString data;
+        for (int n = 0; n < length; ++n)
+            data += QStringLiteral("%1").arg((n * 37 + 0xA5) & 0xFF, 2, 16, QLatin1Char('0'));
+        return data;
+    };
+    // The "<signal>=<value>" lines, without what canmatrix says of its formats.
+    const auto values = [](const QString& said) {
+        return said.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\\w+=")));
+    };
     const struct {
         const char* id;
-        QString data;
-        const char* decoded;
+        int real;
+        const char* length;
     } frames[] = {
-        {"610", QStringLiteral("123F000000000000"), "length 8\nCurrent=29.1\nFault=1\n"},
-        {"611", QString(QStringLiteral("00")).repeated(63) + QStringLiteral("2A"), "length 64 fd\nLast=42\n"},
-        {"612", QStringLiteral("2A00000000000000"), "length 8\nHead=42\n"},
-        {"613", QString(QStringLiteral("00")).repeated(18) + QStringLiteral("2A00"), "length 20 fd\nTail=42\n"},
-        {"614", QStringLiteral("2A00000000000000"), "length 8\nWhole=42\n"},
+        {"610", 2, "length 2\n"},  {"611", 6, "length 4\n"},  {"612", 64, "length 64 fd\n"},
+        {"613", 64, "length 1\n"}, {"614", 20, "length 20 fd\n"}, {"615", 8, "length 1\n"},
     };
-    for (const auto& frame : frames) {
-        SCOPED_TRACE(frame.id);
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.id);
         int status = 0;
-        const QString said =
-            Peer({QStringLiteral("decode"), QString::fromStdString(exported), QLatin1String(frame.id), frame.data},
+        const QString theirs =
+            Peer({QStringLiteral("decode"), QString::fromStdString(path), QLatin1String(f.id), frame(f.real)}, status);
+        ASSERT_EQ(status, 0) << theirs.toStdString();
+        const QString ours =
+            Peer({QStringLiteral("decode"), QString::fromStdString(exported), QLatin1String(f.id), frame(f.real)},
                  status);
-        EXPECT_EQ(status, 0) << said.toStdString();
+        EXPECT_EQ(status, 0) << ours.toStdString();
         // canmatrix says on its error stream which of its formats it lacks.
-        EXPECT_TRUE(said.startsWith(QLatin1String(frame.decoded))) << said.toStdString();
+        EXPECT_TRUE(ours.startsWith(QLatin1String(f.length))) << ours.toStdString();
+        EXPECT_FALSE(values(theirs).isEmpty()) << theirs.toStdString();
+        EXPECT_EQ(values(ours), values(theirs)) << ours.toStdString() << "\nthe file's:\n" << theirs.toStdString();
     }
+    // The reader refuses a frame shorter than the exported message.
+    int status = 0;
+    const QString shorter =
+        Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("611"), frame(3)}, status);
+    EXPECT_NE(status, 0);
+    EXPECT_TRUE(shorter.contains(QStringLiteral("Wrong data size: 3 instead of 4 bytes"))) << shorter.toStdString();
 }
 
 // The reader's hand-written files of one construct each, imported and
@@ -965,12 +1002,15 @@ TEST(CanDatabaseExport, NamesAreWrittenAsCIdentifiers)
 
 // A template whose channels have names beyond ASCII: every name of the
 // export is a C identifier, made unique, each channel's own name in its
-// signal's comment; the project's reader and canmatrix read it so.
+// signal's comment; a real name stays its channel's even where a name
+// spelled in ASCII letters comes first and would be the same; the
+// project's reader and canmatrix read it so.
 TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheNamesInComments)
 {
     ChannelList& channels = *Doc.Document.GetChannelList();
     // The dictionary's names are 8-bit (Windows-1252) texts.
-    const char* const kNames[] = {"\xd6ldruck", "Oeldruck", "Temp\xe9rature", "Stra\xdf" "e", "Oil Temp", "Gear"};
+    const char* const kNames[] = {"\xd6ldruck", "Oeldruck", "Temp\xe9rature", "Stra\xdf" "e", "Oil Temp", "Gear",
+                                  "Druck_\xe4", "Druck_ae"};
     CAN_COMMS_SETUP setup;
     setup.SetName("Pr\xfc" "fstand");
     for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i) {
@@ -1002,8 +1042,9 @@ TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheName
 
     // name, comment
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Oeldruck", "\xc3\x96ldruck"}, {"Oeldruck_2", "Oeldruck"}, {"Temperature", "Temp\xc3\xa9rature"},
-        {"Strasse", "Stra\xc3\x9f" "e"}, {"Oil_Temp", "Oil Temp"},  {"Gear", ""},
+        {"Oeldruck_2", "\xc3\x96ldruck"}, {"Oeldruck", ""}, {"Temperature", "Temp\xc3\xa9rature"},
+        {"Strasse", "Stra\xc3\x9f" "e"}, {"Oil_Temp", "Oil Temp"}, {"Gear", ""},
+        {"Druck_ae_2", "Druck_\xc3\xa4"}, {"Druck_ae", ""},
     };
     const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*");
     const DbcReading reading = ReadDbcText(text);
@@ -1021,10 +1062,18 @@ TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheName
         read.emplace_back(signal.Name, signal.Details().Comment);
     }
     EXPECT_EQ(read, expected);
-    EXPECT_NE(std::find(report.begin(), report.end(),
-                        "Pruefstand_321.Oeldruck: the channel's name \"\xc3\x96ldruck\" is not a DBC name; it is in the "
-                        "signal's comment."),
-              report.end());
+    // The names that changed, and only those, are told.
+    std::vector<std::string> renamed;
+    std::copy_if(report.begin(), report.end(), std::back_inserter(renamed),
+                 [](const std::string& line) { return line.find("the channel's name") != std::string::npos; });
+    const std::string comment = " is not a DBC name; it is in the signal's comment.";
+    EXPECT_EQ(renamed, (std::vector<std::string> {
+                           "Pruefstand_321.Oeldruck_2: the channel's name \"\xc3\x96ldruck\"" + comment,
+                           "Pruefstand_321.Temperature: the channel's name \"Temp\xc3\xa9rature\"" + comment,
+                           "Pruefstand_321.Strasse: the channel's name \"Stra\xc3\x9f" "e\"" + comment,
+                           "Pruefstand_321.Oil_Temp: the channel's name \"Oil Temp\"" + comment,
+                           "Pruefstand_321.Druck_ae_2: the channel's name \"Druck_\xc3\xa4\"" + comment,
+                       }));
 
     int status = 0;
     const QString said = Peer({QStringLiteral("names"), QString::fromStdString(path)}, status);

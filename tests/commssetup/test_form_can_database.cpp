@@ -429,8 +429,8 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     // What a template cannot hold is said.
     EXPECT_TRUE(report.startsWith(QStringLiteral("Exported 2 messages to 'out.dbc'.\n"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("A template keeps no message lengths"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("Engine_500: written as a classic frame of 8 bytes; its channels are "
-                                               "read from its first 3 bytes.")))
+    EXPECT_TRUE(report.contains(QStringLiteral("Engine_500: written as a classic frame of 3 bytes, the bytes its "
+                                               "channels are read from; a template keeps no message length.")))
         << report.toStdString();
     std::ifstream in(exported, std::ios::binary);
     std::stringstream text;
@@ -440,9 +440,9 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     ASSERT_EQ(reading.Database.Messages.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Id, 0x500u);
     EXPECT_EQ(reading.Database.Messages[0].Name, "Engine_500");
-    // A template keeps no lengths: classic frames of 8 bytes.
-    EXPECT_EQ(reading.Database.Messages[0].Length, 8);
-    EXPECT_EQ(reading.Database.Messages[1].Length, 8);
+    // A template keeps no lengths: each message as long as the bytes its channels are read from.
+    EXPECT_EQ(reading.Database.Messages[0].Length, 3);
+    EXPECT_EQ(reading.Database.Messages[1].Length, 1);
     ASSERT_EQ(reading.Database.Messages[0].Signals.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Name, "Coolant");
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Offset, -40);
