@@ -423,7 +423,7 @@ private:
 
 } // namespace
 
-bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entry, std::string& reason)
+bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entry, std::string& reason, int leastField)
 {
     const DbcSignalDetails& details = signal.Details();
     if (details.ValueType != 0) {
@@ -464,7 +464,7 @@ bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entr
         reason = "its bits span " + Text(span) + " bytes, more than the 4 bytes of the longest entry";
         return false;
     }
-    const int field = span <= 1 ? 1 : span <= 2 ? 2 : 4;
+    const int field = std::max(leastField, span <= 1 ? 1 : span <= 2 ? 2 : 4);
     // The field ends with the signal's last byte where it can, so that the
     // signal sits as low in the field as it may.
     const int offset = std::max(0, lastByte - field + 1);

@@ -190,7 +190,7 @@ protected:
 TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
 {
     const DbcDatabase db = Read("BO_ 2566869221 Engine: 8 ECU\n"
-                                " SG_ Rpm : 7|16@0+ (1,0) [0|16000] \"rpm\" X\n"
+                                " SG_ Rpm : 5|14@0+ (1,0) [0|16000] \"rpm\" X\n"
                                 " SG_ Coolant : 16|8@1- (0.5,-40) [-40|87] \"C\" X\n"
                                 " SG_ Coolant_Temperature_Of_The_Block : 31|8@0+ (1,0) [0|255] \"degC\" X\n"
                                 " SG_ Gear : 32|4@1+ (1,0) [0|15] \"\" X\n"
@@ -255,7 +255,7 @@ TEST_F(CanDatabaseImport, DatabaseUnitSpellingsTakeTheDictionarysUnits)
         {"Cel", dtTemperature}, {"degC", dtTemperature}, {"\xc2\xb0" "C", dtTemperature}, {"rpm", dtRotationalSpeed},
         {"kPa", dtPressure},    {"bar", dtPressure},     {"unknown", dtUnitless},
         // An acceleration in steps of 0.001 G: m/s2 of 0.01 and 0.001.
-        {"m/s2", dtAcceleration, "0.01"}, {"m/s^2", dtAcceleration, "0.001"}, {"G", dtAcceleration},
+        {"m/s2", dtAcceleration, "0.01"}, {"m/s^2", dtAcceleration, "0.001"}, {"G", dtAcceleration, "0.01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -305,7 +305,8 @@ TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
                   kept + "D: a template holds either standard or extended identifiers; this one holds standard ones\n");
         EXPECT_EQ(merged.GetChannelCount(1), replace ? 1 : 2);
         EXPECT_EQ(ChannelName(merged.GetEntry(16)), replace ? "New" : "B1");
-        EXPECT_EQ(merged.GetEntry(16).GetLength(), replace ? 2 : 1);
+        // Its 16 bits in steps of 0.01 need a 32-bit channel: a field of 4 bytes.
+        EXPECT_EQ(merged.GetEntry(16).GetLength(), replace ? 4 : 1);
         // The replaced message's channels are given back.
         const std::vector<std::int16_t> given = replace
             ? std::vector<std::int16_t> {b1, setup.GetEntry(17).GetReceivedChannel()}
@@ -503,11 +504,12 @@ TEST_F(CanDatabaseImport, CoarserChannelsAreWarnedOfAndValueTablesNoted)
 
 // What the chooser greys and marks coarser before OK is what the import
 // then leaves out and warns of, with the same reason, for every kind of
-// obstacle: layout, scaling, the unit's own offset, no channel of its unit.
+// obstacle: layout, scaling, the unit's own offset, no channel of its unit,
+// raw values no channel holds or only a coarser one.
 TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
 {
     const char* const kSignals[] = {
-        " SG_ Fine : 7|16@0+ (0.5,-40) [-40|100] \"C\" X\n",
+        " SG_ Fine : 7|12@0+ (0.5,-40) [-40|100] \"C\" X\n",
         " SG_ Yaw : 7|16@0- (0.0625,0) [-2048|2047.9375] \"deg/s\" X\n",
         " SG_ Fahrenheit : 7|16@0+ (1,0) [0|300] \"\xc2\xb0" "F\" X\n",
         " SG_ Offset : 7|16@0+ (1,-40.05) [0|300] \"C\" X\n",
@@ -516,12 +518,23 @@ TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
         " SG_ Pi : 7|16@0+ (3.14159265358979,0) [0|1] \"kPa\" X\n",
         " SG_ Intel : 0|16@1+ (1,0) [0|1] \"rpm\" X\n",
         " SG_ Zero : 7|16@0+ (0,0) [0|1] \"rpm\" X\n",
+        " SG_ Serial : 7|32@0+ (1,0) [0|4294967295] \"rpm\" X\n",
+        " SG_ Wide : 23|16@0+ (1,0) [0|65535] \"kPa\" X\n",
+        " SG_ Boost : 7|16@0+ (1,0) [0|65535] \"kPa\" X\n",
     };
     std::string text;
     for (std::size_t m = 0; m < std::size(kSignals); ++m)
         text += "BO_ " + std::to_string(0x100 + m) + " M" + std::to_string(m) + ": 8 E\n" + kSignals[m];
     const DbcDatabase db = Read(text);
     ChannelList& channels = *Doc.Document.GetChannelList();
+    // Four pressure channels of steps of 10 kPa besides those of 1 kPa.
+    for (std::int16_t id = 1092; id < 1096; ++id) {
+        CHANNEL_LIST_ENTRY entry;
+        ASSERT_TRUE(channels.TryGetChannel(id, entry));
+        ASSERT_EQ(entry.DataType, dtPressure);
+        entry.DecimalExponent = 1;
+        channels.SetChannel(id, entry);
+    }
     // No unitless channel is free.
     const auto isFree = [&channels](std::int16_t id) {
         CHANNEL_LIST_ENTRY entry;
@@ -536,9 +549,12 @@ TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
     std::map<std::string, std::string> leftOut;
     for (const CanDatabaseLeftOut& left : result.LeftOut)
         leftOut[left.Message + "." + left.Signal] = left.Reason;
-    std::set<std::string> warned;
+    std::map<std::string, std::string> warnings;
     for (const std::string& warning : result.Warnings)
-        warned.insert(warning.substr(0, warning.find(':')));
+        warnings[warning.substr(0, warning.find(':'))] = warning.substr(warning.find(':') + 2);
+    std::set<std::string> warned;
+    for (const auto& [name, warning] : warnings)
+        warned.insert(name);
     int refused = 0;
     for (std::size_t m = 0; m < db.Messages.size(); ++m) {
         const DbcMessage& message = db.Messages[m];
@@ -549,15 +565,31 @@ TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
         EXPECT_EQ((state & CanDatabaseJudgement::kRefused) != 0, leftOut.count(name) != 0);
         EXPECT_EQ(fit.Refusal, leftOut.count(name) != 0 ? leftOut[name] : std::string());
         EXPECT_EQ((state & CanDatabaseJudgement::kCoarser) != 0, warned.count(name) != 0);
+        EXPECT_EQ(fit.Warning, warned.count(name) != 0 ? warnings[name] : std::string());
         refused += (state & CanDatabaseJudgement::kRefused) != 0 ? 1 : 0;
         EXPECT_EQ(judgement.Refused[m], (state & CanDatabaseJudgement::kRefused) != 0 ? 1u : 0u);
     }
     // The °F signal and the one of another unit meet their own obstacles.
-    EXPECT_EQ(refused, 7);
-    EXPECT_EQ(warned, std::set<std::string> {"M1.Yaw"});
+    EXPECT_EQ(refused, 8);
+    EXPECT_EQ(warned, (std::set<std::string> {"M1.Yaw", "M11.Boost"}));
     EXPECT_EQ(leftOut["M2.Fahrenheit"],
               "its unit F has an offset of its own (32 F at 0 C) that no adder in the channel's steps of 0.1 C holds");
     EXPECT_EQ(leftOut["M3.Offset"], "its offset -40.05 cannot be held as an adder");
+    EXPECT_EQ(leftOut["M9.Serial"], "its raw values 0 to 4294967295 reach 7158278825 in the channel's steps of 0.6 "
+                                    "rpm, past a 32-bit channel's raw values (-2147483648 to 2147483647)");
+    EXPECT_EQ(warnings["M11.Boost"],
+              "its resolution 1 kPa is finer than the channel's steps of 10 kPa; no channel as fine holds it (its raw "
+              "values 0 to 65535 reach 65535 in the channel's steps of 1 kPa, past a 16-bit channel's raw values "
+              "(-32768 to 32767), and read as the message's first 4 bytes, for a 32-bit channel, its factor needs a "
+              "multiplier or divisor past 32767)");
+    // What the import took is what it judged: the 16 bits of steps of 1 kPa
+    // that 16 bits do not hold are read as 4 bytes, for a 32-bit channel.
+    ASSERT_TRUE(setup.IsCompound());
+    int wide = 0;
+    while (wide < CAN_COMMS_SETUP::kMessageCount && TemplateMessageCanId(setup, wide) != 0x10A)
+        ++wide;
+    ASSERT_LT(wide, CAN_COMMS_SETUP::kMessageCount);
+    EXPECT_EQ(setup.GetEntry(wide * CAN_COMMS_SETUP::kEntriesPerMessage).GetLength(), 4);
 }
 
 // Import, save the configuration, open it again, export: canmatrix reads
@@ -872,7 +904,7 @@ TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryTakesSignalsThatSurviveAReopen)
     const std::string path = Path("shipped.dbc");
     std::ofstream(path, std::ios::binary)
         << "VERSION \"\"\nBU_: Ecu\nBO_ 2566869221 Engine: 8 Ecu\n"
-           " SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" X\n"
+           " SG_ Rpm : 5|14@0+ (1,0) [0|16383] \"rpm\" X\n"
            " SG_ Coolant : 23|8@0- (0.5,-40) [-104|23.5] \"C\" X\n"
            " SG_ Oil : 31|8@0+ (4,0) [0|1020] \"kPa\" X\n"
            " SG_ Lambda : 32|8@1+ (0.01,0) [0|2.55] \"lambda\" X\n"
@@ -880,7 +912,8 @@ TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryTakesSignalsThatSurviveAReopen)
            " SG_ Throttle : 48|8@1+ (0.5,0) [0|127.5] \"%\" X\n"
            " SG_ Selector : 56|4@1+ (1,0) [0|15] \"\" X\n"
            "BO_ 2566869222 Chassis: 8 Ecu\n"
-           " SG_ Wheel : 7|16@0+ (0.1,0) [0|6553.5] \"km/h\" X\n";
+           // Its 16 bits in steps of 0.1 km/h need a 32-bit channel: read as 4 bytes.
+           " SG_ Wheel : 23|16@0+ (0.1,0) [0|6553.5] \"km/h\" X\n";
     CAN_COMMS_SETUP setup;
     CanDatabaseImportResult result;
     ImportFile(path, setup, result, &shipped.Channels());

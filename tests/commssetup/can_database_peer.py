@@ -62,11 +62,11 @@ def write(path):
                             transmitters=["Pdm"])
     current = canmatrix.Signal("Current", size=16, is_little_endian=False, is_signed=False, factor=0.1, offset=0,
                                min=0, max=6553.5, unit="A")
-    current.set_startbit(7, bitNumbering=1)
+    current.set_startbit(23, bitNumbering=1)
     frame.add_signal(current)
     voltage = canmatrix.Signal("Voltage", size=16, is_little_endian=False, is_signed=True, factor=0.01, offset=0,
                                min=-327.68, max=327.67, unit="V")
-    voltage.set_startbit(23, bitNumbering=1)
+    voltage.set_startbit(7, bitNumbering=1)
     frame.add_signal(voltage)
     frame.add_signal(canmatrix.Signal("Status", start_bit=32, size=8, is_little_endian=True, is_signed=False,
                                       factor=1, offset=0, min=0, max=255, unit=""))
