@@ -169,7 +169,7 @@ std::string DbcAsciiName(const std::string& utf8)
 int ExportedMessageLength(int end)
 {
     if (end <= 8)
-        return 8;
+        return std::max(end, 0);
     for (const int length : {12, 16, 20, 24, 32, 48})
         if (end <= length)
             return length;
@@ -207,7 +207,7 @@ void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& c
         message.Name = UniqueName(node + suffix, messageNames);
         message.Transmitter = node;
         int end = 0;
-        std::set<std::string> names;
+        std::vector<std::string> originals;
         for (int i = 0; i < room; ++i) {
             const DATA_INFO entry = setup.GetEntry(first + i);
             if (!entry.HasChannel(false))
@@ -221,30 +221,51 @@ void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& c
                      + " is not written: " + reason);
                 continue;
             }
-            signal.Name = UniqueName(DbcAsciiName(original), names);
-            if (signal.Name.Str() != original) {
-                signal.EditDetails().Comment = original;
-                tell(message.Name.Str() + "." + signal.Name.Str() + ": the channel's name " + Quoted(original)
-                     + " is not a DBC name; it is in the signal's comment.");
-            }
             end = std::max(end, endByte);
             message.Signals.push_back(std::move(signal));
+            originals.push_back(std::move(original));
+        }
+        // A channel's own name that is a DBC name is its signal's; one
+        // spelled in ASCII letters takes a suffix rather than a real name.
+        std::set<std::string> names;
+        std::vector<bool> named(originals.size(), false);
+        for (std::size_t n = 0; n < originals.size(); ++n) {
+            if (DbcAsciiName(originals[n]) == originals[n] && names.insert(originals[n]).second) {
+                message.Signals[n].Name = originals[n];
+                named[n] = true;
+            }
+        }
+        for (std::size_t n = 0; n < originals.size(); ++n) {
+            if (named[n])
+                continue;
+            const std::string& original = originals[n];
+            const std::string spelled = DbcAsciiName(original);
+            DbcSignal& signal = message.Signals[n];
+            signal.Name = UniqueName(spelled, names);
+            signal.EditDetails().Comment = original;
+            tell(message.Name.Str() + "." + signal.Name.Str() + ": the channel's name " + Quoted(original)
+                 + (spelled == original ? " is another signal's of the message" : " is not a DBC name")
+                 + "; it is in the signal's comment.");
         }
         if (message.Signals.empty())
             continue;
         message.Length = static_cast<std::uint8_t>(ExportedMessageLength(end));
         const bool fd = message.Length > 8;
-        tell(message.Name.Str() + ": written as " + (fd ? "a CAN FD frame of " : "a classic frame of ")
-             + std::to_string(message.Length) + " bytes; its channels are read from its first " + std::to_string(end)
-             + (end == 1 ? " byte." : " bytes."));
+        const std::string bytes = std::to_string(end) + (end == 1 ? " byte" : " bytes");
+        tell(message.Name.Str() + ": written as "
+             + (fd ? "a CAN FD frame of " + std::to_string(message.Length) + " bytes, the shortest that holds the "
+                         + bytes + " its channels are read from"
+                   : "a classic frame of " + bytes + ", the bytes its channels are read from")
+             + "; a template keeps no message length.");
         const int format = (setup.IsExtended() ? 1 : 0) + (fd ? 2 : 0);
         // An enumeration's value is written as its number in the list.
         message.Attributes.push_back({kDbcFrameFormatAttribute, {DbcInteger, format, std::string()}});
         database.Messages.push_back(std::move(message));
     }
     if (!database.Messages.empty()) {
-        tell("A template keeps no message lengths or frame kinds: each message is written as a classic frame of 8 "
-             "bytes, or as the CAN FD frame of the shortest length that holds the bytes its channels are read from.");
+        tell("A template keeps no message lengths or frame kinds: each message is written with the bytes its "
+             "channels are read from, as a classic frame of up to 8 bytes, or past 8 as the CAN FD frame of the "
+             "shortest length that holds them.");
         tell("A template keeps no message names, node names, comments or value tables (VAL_): each message is "
              "named after the template and its identifier, and sent by a node of the template's name.");
         tell("A channel keeps its unit in at most 7 characters when the dictionary does not know it, and its "

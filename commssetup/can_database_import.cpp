@@ -360,17 +360,20 @@ private:
         NoteFrame(message, end);
     }
 
-    // What the export of the message will not give back as the file had it.
+    // What the export of the message will not give back as the file had it:
+    // another frame kind, or more bytes than the file's frames have. A
+    // shorter export still decodes the file's frames.
     void NoteFrame(const DbcMessage& message, int end)
     {
         const int length = ExportedMessageLength(end);
         const bool fd = IsDbcFd(message);
-        if (length == message.Length && fd == (length > 8))
+        if (length <= message.Length && fd == (length > 8))
             return;
         const auto kind = [](bool canFd) { return std::string(canFd ? "a CAN FD frame" : "a classic frame"); };
-        m_result.Notes.push_back(message.Name.Str() + ": " + kind(fd) + " of " + Text(message.Length)
-                                 + " bytes; a template keeps no message length or frame kind, so its export is "
-                                 + kind(length > 8) + " of " + Text(length) + " bytes");
+        const auto bytes = [](int count) { return Text(count) + (count == 1 ? " byte" : " bytes"); };
+        m_result.Notes.push_back(message.Name.Str() + ": " + kind(fd) + " of " + bytes(message.Length)
+                                 + "; a template keeps no message length or frame kind, so its export is "
+                                 + kind(length > 8) + " of " + bytes(length));
     }
 
     // The channel takes the signal's name and unit; the dictionary's texts
@@ -420,7 +423,7 @@ private:
 
 } // namespace
 
-bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entry, std::string& reason)
+bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entry, std::string& reason, int leastField)
 {
     const DbcSignalDetails& details = signal.Details();
     if (details.ValueType != 0) {
@@ -461,7 +464,7 @@ bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entr
         reason = "its bits span " + Text(span) + " bytes, more than the 4 bytes of the longest entry";
         return false;
     }
-    const int field = span <= 1 ? 1 : span <= 2 ? 2 : 4;
+    const int field = std::max(leastField, span <= 1 ? 1 : span <= 2 ? 2 : 4);
     // The field ends with the signal's last byte where it can, so that the
     // signal sits as low in the field as it may.
     const int offset = std::max(0, lastByte - field + 1);

@@ -23,7 +23,10 @@ class ChannelList;
 // first): the smallest field of 1, 2 or 4 bytes that ends with the
 // signal's last byte (or starts the message) and holds its bits, whose
 // mask holds the signal's bits where they lie in the field; the scaling
-// takes the mask's shift into its divisor. Big-endian signals of any start
+// takes the mask's shift into its divisor. A field of 4 bytes fills a
+// 32-bit channel, a shorter one a 16-bit channel: a signal whose raw
+// values the channel's steps take past 16 bits is read as 4 bytes where
+// they lie in the message (see FitCanSignal). Big-endian signals of any start
 // bit, little-endian ones inside one byte and single bits fit; multiplexed,
 // floating-point, longer than 32 bits or over more than 4 bytes do not. Each
 // signal takes a free user-defined channel of the channel dictionary,
@@ -102,8 +105,11 @@ struct CanDatabaseImportRequest {
 };
 
 // The entry a signal's layout needs, or the reason it cannot be held.
-// Scaling and channel are left for the import to fill.
-bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entry, std::string& reason);
+// Scaling and channel are left for the import to fill. A least field of 4
+// bytes lays the signal out for a 32-bit channel (a channel of a 1- or
+// 2-byte field is 16-bit).
+bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entry, std::string& reason,
+                     int leastField = 1);
 
 // Multiplier and divisor of at most 32767 each whose ratio is the value
 // within a relative 1e-9; false when there are none.

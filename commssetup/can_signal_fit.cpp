@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -50,6 +51,97 @@ std::string Scale(const DbcSignal& signal, const Candidate& candidate, const Can
     entry.SetMultiplier(multiplier);
     entry.SetDivisor(divisor);
     entry.SetAdder(static_cast<std::int16_t>(std::lround(adder)));
+    return std::string();
+}
+
+// The raw values of a channel: a 4-byte field fills a 32-bit channel, a
+// shorter one a 16-bit channel.
+struct RawValues {
+    int Bits = 16;
+    double Least = -32768;
+    double Most = 32767;
+};
+
+RawValues RawValuesOf(const DATA_INFO& entry)
+{
+    if (entry.GetLength() == 4)
+        return {32, -2147483648.0, 2147483647.0};
+    return {};
+}
+
+// A whole number in full, anything else as the reports write numbers.
+std::string NumberText(double value)
+{
+    if (std::fabs(value) < 1e15 && value == std::round(value)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    return DoubleText(value);
+}
+
+// The signal's raw values as the entry puts them into its channel.
+struct Reach {
+    double Least = 0;
+    double Most = 0;
+    double Lowest = 0;
+    double Highest = 0;
+};
+
+Reach ReachOf(const DbcSignal& signal, const DATA_INFO& entry)
+{
+    Reach reach;
+    reach.Least = signal.Signed ? -std::ldexp(1.0, signal.Length - 1) : 0;
+    reach.Most = signal.Signed ? std::ldexp(1.0, signal.Length - 1) - 1 : std::ldexp(1.0, signal.Length) - 1;
+    // The entry reads the signal's bits where the mask has them.
+    const double ratio = double(entry.GetMultiplier()) / double(entry.GetDivisor())
+                         * std::ldexp(1.0, MaskShift(entry.GetMask()));
+    const double a = reach.Least * ratio + entry.GetAdder();
+    const double b = reach.Most * ratio + entry.GetAdder();
+    reach.Lowest = std::min(a, b);
+    reach.Highest = std::max(a, b);
+    return reach;
+}
+
+bool Holds(const RawValues& raw, const Reach& reach) { return reach.Lowest >= raw.Least && reach.Highest <= raw.Most; }
+
+std::string PastText(const DbcSignal& signal, const Candidate& candidate, const Reach& reach, const RawValues& raw)
+{
+    const double past = reach.Highest > raw.Most ? reach.Highest : reach.Lowest;
+    return "its raw values " + NumberText(reach.Least) + " to " + NumberText(reach.Most) + " reach "
+           + NumberText(past) + " in the channel's steps of " + WithUnit(1 / candidate.Steps, signal.Unit.Str())
+           + ", past a " + std::to_string(raw.Bits) + "-bit channel's raw values (" + NumberText(raw.Least) + " to "
+           + NumberText(raw.Most) + ")";
+}
+
+// Whether the scaled entry's channel holds every raw value of the signal;
+// a 16-bit channel's signal is read as 4 bytes, for a 32-bit channel, where
+// that holds it. The reason when none does; the note when it was widened.
+std::string HoldRange(const DbcMessage& message, const DbcSignal& signal, const Candidate& candidate,
+                      const CanChannelPool::Kind& kind, DATA_INFO& entry, std::string& note)
+{
+    const RawValues raw = RawValuesOf(entry);
+    const Reach reach = ReachOf(signal, entry);
+    if (Holds(raw, reach))
+        return std::string();
+    const std::string past = PastText(signal, candidate, reach, raw);
+    if (raw.Bits == 32)
+        return past;
+    DATA_INFO wide;
+    std::string reason;
+    if (!LayoutCanSignal(signal, message.Length, wide, reason, 4))
+        return past + ", and the message's " + std::to_string(message.Length)
+               + (message.Length == 1 ? " byte hold" : " bytes hold")
+               + " no field of 4 bytes, which a 32-bit channel takes";
+    if (!Scale(signal, candidate, kind, wide).empty())
+        return past + ", and read as the message's first 4 bytes, for a 32-bit channel, its factor needs a "
+                      "multiplier or divisor past 32767";
+    const RawValues wideRaw = RawValuesOf(wide);
+    const Reach wideReach = ReachOf(signal, wide);
+    if (!Holds(wideRaw, wideReach))
+        return PastText(signal, candidate, wideReach, wideRaw);
+    entry = wide;
+    note = "read as a field of 4 bytes, which makes its channel 32-bit: " + past;
     return std::string();
 }
 
@@ -112,9 +204,18 @@ CanSignalFit FitCanSignal(const DbcMessage& message, const DbcSignal& signal, co
     std::string first;
     // Why the signal is not in a channel of its unit, when it is not.
     std::string typedReason;
+    // Why it is not in a channel as fine as itself, when no such channel holds its raw values.
+    std::string fineReason;
     for (const Candidate& candidate : candidates) {
         DATA_INFO entry = fit.Entry;
-        const std::string reason = Scale(signal, candidate, pool.Kinds()[candidate.Kind], entry);
+        const CanChannelPool::Kind& kind = pool.Kinds()[candidate.Kind];
+        std::string widened;
+        std::string reason = Scale(signal, candidate, kind, entry);
+        if (reason.empty()) {
+            reason = HoldRange(message, signal, candidate, kind, entry, widened);
+            if (!reason.empty() && candidate.Rank < 2 && fineReason.empty())
+                fineReason = reason;
+        }
         if (!reason.empty()) {
             if (first.empty())
                 first = reason;
@@ -125,9 +226,12 @@ CanSignalFit FitCanSignal(const DbcMessage& message, const DbcSignal& signal, co
         fit.Entry = entry;
         fit.Kind = candidate.Kind;
         fit.Unit = candidate.Unit;
-        if (candidate.Rank >= 2)
+        if (candidate.Rank >= 2) {
             fit.Warning = "its resolution " + WithUnit(std::fabs(signal.Factor), unit)
                           + " is finer than the channel's steps of " + WithUnit(1 / candidate.Steps, unit);
+            if (!fineReason.empty())
+                fit.Warning += "; no channel as fine holds it (" + fineReason + ")";
+        }
         if (!candidate.Unit) {
             const auto coarse = std::find_if(candidates.begin(), candidates.end(),
                                              [](const Candidate& other) { return other.Unit && other.Rank >= 2; });
@@ -137,6 +241,8 @@ CanSignalFit FitCanSignal(const DbcMessage& message, const DbcSignal& signal, co
                 fit.Note = "a channel of its unit is not taken (" + typedReason
                            + "); a unitless channel keeps the unit as text";
         }
+        if (!widened.empty())
+            fit.Note += (fit.Note.empty() ? "" : "; ") + widened;
         return fit;
     }
     fit.Refusal = first;

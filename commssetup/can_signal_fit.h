@@ -17,14 +17,18 @@
 // it. A signal takes a channel whose data type knows its unit, else a
 // unitless one that keeps the unit as text; never a channel of another
 // unit. Of those it takes one at least as fine as the signal where one
-// holds it, else the finest, with a warning.
+// holds it, else the finest, with a warning. A channel holds a signal when
+// every raw value of the signal, in the channel's steps, is one of the
+// channel's raw values: 16 bits for a field of 1 or 2 bytes, 32 for one of
+// 4, which a signal is read as where 16 bits do not hold it.
 struct CanSignalFit {
     // Empty when the signal fits.
     std::string Refusal;
-    // The channel is coarser than the signal: both resolutions.
+    // The channel is coarser than the signal: both resolutions, and why no
+    // finer channel holds it where that is its raw values.
     std::string Warning;
     // The signal takes a unitless channel although a channel of its unit is
-    // free: why that one does not hold it.
+    // free: why that one does not hold it; and that it is read as 4 bytes.
     std::string Note;
     std::size_t Kind = 0;
     // The unit of the kind's data type that the signal's unit is; none: the

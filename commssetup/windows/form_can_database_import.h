@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <utility>
+
 class CanDatabaseChoiceModel;
 class QLabel;
 class QPushButton;
@@ -14,7 +16,9 @@ class QTreeView;
 // can be ticked: a message with the node that sends it, its identifier and
 // cycle time; below it its signals. Every signal the template can take
 // starts ticked; the others are shown unticked, greyed, with their reason,
-// and those that only a coarser channel holds say so.
+// and those that only a coarser channel holds say so. The window opens as
+// wide as its columns within the screen; a reason or warning longer than
+// its column has room for wraps, its row as high as it needs.
 class TFormCanDatabaseImport : public QDialog {
     Q_OBJECT
 public:
@@ -36,7 +40,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The columns of their texts' widths where the view has room; else the
+    // reasons and warnings share what is left and wrap in it.
+    void FitColumns();
+    // The widths the reasons and the warnings of the rows laid out take on one line.
+    std::pair<int, int> TextNeeds();
+
     CanDatabaseChoiceModel* m_model;
+    bool m_fitting = false;
+    // Some reason or warning is longer than its column.
+    bool m_wrapped = false;
+    std::pair<int, int> m_needs {-1, -1};
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -189,7 +190,7 @@ protected:
 TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
 {
     const DbcDatabase db = Read("BO_ 2566869221 Engine: 8 ECU\n"
-                                " SG_ Rpm : 7|16@0+ (1,0) [0|16000] \"rpm\" X\n"
+                                " SG_ Rpm : 5|14@0+ (1,0) [0|16000] \"rpm\" X\n"
                                 " SG_ Coolant : 16|8@1- (0.5,-40) [-40|87] \"C\" X\n"
                                 " SG_ Coolant_Temperature_Of_The_Block : 31|8@0+ (1,0) [0|255] \"degC\" X\n"
                                 " SG_ Gear : 32|4@1+ (1,0) [0|15] \"\" X\n"
@@ -254,7 +255,7 @@ TEST_F(CanDatabaseImport, DatabaseUnitSpellingsTakeTheDictionarysUnits)
         {"Cel", dtTemperature}, {"degC", dtTemperature}, {"\xc2\xb0" "C", dtTemperature}, {"rpm", dtRotationalSpeed},
         {"kPa", dtPressure},    {"bar", dtPressure},     {"unknown", dtUnitless},
         // An acceleration in steps of 0.001 G: m/s2 of 0.01 and 0.001.
-        {"m/s2", dtAcceleration, "0.01"}, {"m/s^2", dtAcceleration, "0.001"}, {"G", dtAcceleration},
+        {"m/s2", dtAcceleration, "0.01"}, {"m/s^2", dtAcceleration, "0.001"}, {"G", dtAcceleration, "0.01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -304,7 +305,8 @@ TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
                   kept + "D: a template holds either standard or extended identifiers; this one holds standard ones\n");
         EXPECT_EQ(merged.GetChannelCount(1), replace ? 1 : 2);
         EXPECT_EQ(ChannelName(merged.GetEntry(16)), replace ? "New" : "B1");
-        EXPECT_EQ(merged.GetEntry(16).GetLength(), replace ? 2 : 1);
+        // Its 16 bits in steps of 0.01 need a 32-bit channel: a field of 4 bytes.
+        EXPECT_EQ(merged.GetEntry(16).GetLength(), replace ? 4 : 1);
         // The replaced message's channels are given back.
         const std::vector<std::int16_t> given = replace
             ? std::vector<std::int16_t> {b1, setup.GetEntry(17).GetReceivedChannel()}
@@ -502,11 +504,12 @@ TEST_F(CanDatabaseImport, CoarserChannelsAreWarnedOfAndValueTablesNoted)
 
 // What the chooser greys and marks coarser before OK is what the import
 // then leaves out and warns of, with the same reason, for every kind of
-// obstacle: layout, scaling, the unit's own offset, no channel of its unit.
+// obstacle: layout, scaling, the unit's own offset, no channel of its unit,
+// raw values no channel holds or only a coarser one.
 TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
 {
     const char* const kSignals[] = {
-        " SG_ Fine : 7|16@0+ (0.5,-40) [-40|100] \"C\" X\n",
+        " SG_ Fine : 7|12@0+ (0.5,-40) [-40|100] \"C\" X\n",
         " SG_ Yaw : 7|16@0- (0.0625,0) [-2048|2047.9375] \"deg/s\" X\n",
         " SG_ Fahrenheit : 7|16@0+ (1,0) [0|300] \"\xc2\xb0" "F\" X\n",
         " SG_ Offset : 7|16@0+ (1,-40.05) [0|300] \"C\" X\n",
@@ -515,12 +518,23 @@ TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
         " SG_ Pi : 7|16@0+ (3.14159265358979,0) [0|1] \"kPa\" X\n",
         " SG_ Intel : 0|16@1+ (1,0) [0|1] \"rpm\" X\n",
         " SG_ Zero : 7|16@0+ (0,0) [0|1] \"rpm\" X\n",
+        " SG_ Serial : 7|32@0+ (1,0) [0|4294967295] \"rpm\" X\n",
+        " SG_ Wide : 23|16@0+ (1,0) [0|65535] \"kPa\" X\n",
+        " SG_ Boost : 7|16@0+ (1,0) [0|65535] \"kPa\" X\n",
     };
     std::string text;
     for (std::size_t m = 0; m < std::size(kSignals); ++m)
         text += "BO_ " + std::to_string(0x100 + m) + " M" + std::to_string(m) + ": 8 E\n" + kSignals[m];
     const DbcDatabase db = Read(text);
     ChannelList& channels = *Doc.Document.GetChannelList();
+    // Four pressure channels of steps of 10 kPa besides those of 1 kPa.
+    for (std::int16_t id = 1092; id < 1096; ++id) {
+        CHANNEL_LIST_ENTRY entry;
+        ASSERT_TRUE(channels.TryGetChannel(id, entry));
+        ASSERT_EQ(entry.DataType, dtPressure);
+        entry.DecimalExponent = 1;
+        channels.SetChannel(id, entry);
+    }
     // No unitless channel is free.
     const auto isFree = [&channels](std::int16_t id) {
         CHANNEL_LIST_ENTRY entry;
@@ -535,9 +549,12 @@ TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
     std::map<std::string, std::string> leftOut;
     for (const CanDatabaseLeftOut& left : result.LeftOut)
         leftOut[left.Message + "." + left.Signal] = left.Reason;
-    std::set<std::string> warned;
+    std::map<std::string, std::string> warnings;
     for (const std::string& warning : result.Warnings)
-        warned.insert(warning.substr(0, warning.find(':')));
+        warnings[warning.substr(0, warning.find(':'))] = warning.substr(warning.find(':') + 2);
+    std::set<std::string> warned;
+    for (const auto& [name, warning] : warnings)
+        warned.insert(name);
     int refused = 0;
     for (std::size_t m = 0; m < db.Messages.size(); ++m) {
         const DbcMessage& message = db.Messages[m];
@@ -548,15 +565,31 @@ TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
         EXPECT_EQ((state & CanDatabaseJudgement::kRefused) != 0, leftOut.count(name) != 0);
         EXPECT_EQ(fit.Refusal, leftOut.count(name) != 0 ? leftOut[name] : std::string());
         EXPECT_EQ((state & CanDatabaseJudgement::kCoarser) != 0, warned.count(name) != 0);
+        EXPECT_EQ(fit.Warning, warned.count(name) != 0 ? warnings[name] : std::string());
         refused += (state & CanDatabaseJudgement::kRefused) != 0 ? 1 : 0;
         EXPECT_EQ(judgement.Refused[m], (state & CanDatabaseJudgement::kRefused) != 0 ? 1u : 0u);
     }
     // The °F signal and the one of another unit meet their own obstacles.
-    EXPECT_EQ(refused, 7);
-    EXPECT_EQ(warned, std::set<std::string> {"M1.Yaw"});
+    EXPECT_EQ(refused, 8);
+    EXPECT_EQ(warned, (std::set<std::string> {"M1.Yaw", "M11.Boost"}));
     EXPECT_EQ(leftOut["M2.Fahrenheit"],
               "its unit F has an offset of its own (32 F at 0 C) that no adder in the channel's steps of 0.1 C holds");
     EXPECT_EQ(leftOut["M3.Offset"], "its offset -40.05 cannot be held as an adder");
+    EXPECT_EQ(leftOut["M9.Serial"], "its raw values 0 to 4294967295 reach 7158278825 in the channel's steps of 0.6 "
+                                    "rpm, past a 32-bit channel's raw values (-2147483648 to 2147483647)");
+    EXPECT_EQ(warnings["M11.Boost"],
+              "its resolution 1 kPa is finer than the channel's steps of 10 kPa; no channel as fine holds it (its raw "
+              "values 0 to 65535 reach 65535 in the channel's steps of 1 kPa, past a 16-bit channel's raw values "
+              "(-32768 to 32767), and read as the message's first 4 bytes, for a 32-bit channel, its factor needs a "
+              "multiplier or divisor past 32767)");
+    // What the import took is what it judged: the 16 bits of steps of 1 kPa
+    // that 16 bits do not hold are read as 4 bytes, for a 32-bit channel.
+    ASSERT_TRUE(setup.IsCompound());
+    int wide = 0;
+    while (wide < CAN_COMMS_SETUP::kMessageCount && TemplateMessageCanId(setup, wide) != 0x10A)
+        ++wide;
+    ASSERT_LT(wide, CAN_COMMS_SETUP::kMessageCount);
+    EXPECT_EQ(setup.GetEntry(wide * CAN_COMMS_SETUP::kEntriesPerMessage).GetLength(), 4);
 }
 
 // Import, save the configuration, open it again, export: canmatrix reads
@@ -715,65 +748,101 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
     RoundTrip(written, result, setup);
 }
 
-// A template keeps no message lengths or frame kinds: the export writes a
-// classic frame of 8 bytes, or the shortest CAN FD frame that holds what
-// the entries read, and the import says where that is not what the file
-// had. canmatrix, which refuses a frame of another length than its
-// message's, decodes frames of those lengths, fields off a byte boundary
-// and single bits too.
-TEST_F(CanDatabaseRoundTrip, ExportedMessagesAreClassicOrFdFramesThatDecode)
+// A template keeps no message lengths or frame kinds: the export writes
+// each message as long as the bytes its entries read, a classic frame of
+// up to 8 bytes or past 8 the shortest CAN FD frame that holds them, and
+// says so. A real frame of each message's own length (a CAN FD frame's on
+// the bus: its length class) decodes with the export as with the file,
+// fields off a byte boundary and single bits too; a frame shorter than an
+// exported message is refused, so a longer export could not pass.
+TEST_F(CanDatabaseRoundTrip, RealFramesOfTheOriginalLengthsDecodeWithTheExport)
 {
     const std::string path = Path("lengths.dbc");
     std::ofstream(path, std::ios::binary)
         << "VERSION \"\"\nBU_: Pdm\n"
            "BO_ 1552 PdmShort: 2 Pdm\n"
-           " SG_ Current : 7|12@0+ (0.1,0) [0|409.5] \"A\" X\n"
+           " SG_ Pressure : 7|12@0+ (1,0) [0|4095] \"kPa\" X\n"
            " SG_ Fault : 8|1@1+ (1,0) [0|1] \"\" X\n"
-           "BO_ 1553 PdmFd: 64 Pdm\n"
+           "BO_ 1553 PdmSix: 6 Pdm\n"
+           " SG_ Level : 23|8@0+ (1,0) [0|255] \"\" X\n"
+           " SG_ Flags : 24|4@1+ (1,0) [0|15] \"\" X\n"
+           "BO_ 1554 PdmFd: 64 Pdm\n"
            " SG_ Last : 511|8@0+ (1,0) [0|255] \"\" X\n"
-           "BO_ 1554 PdmFdHead: 64 Pdm\n"
+           "BO_ 1555 PdmFdHead: 64 Pdm\n"
            " SG_ Head : 7|8@0+ (1,0) [0|255] \"\" X\n"
-           "BO_ 1555 PdmOdd: 19 Pdm\n"
+           "BO_ 1556 PdmOdd: 19 Pdm\n"
            " SG_ Tail : 151|8@0+ (1,0) [0|255] \"\" X\n"
-           "BO_ 1556 PdmFull: 8 Pdm\n"
+           "BO_ 1557 PdmFull: 8 Pdm\n"
            " SG_ Whole : 7|8@0+ (1,0) [0|255] \"\" X\n"
            "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
-           "BA_ \"VFrameFormat\" BO_ 1553 2;\nBA_ \"VFrameFormat\" BO_ 1554 2;\nBA_ \"VFrameFormat\" BO_ 1555 2;\n";
+           "BA_ \"VFrameFormat\" BO_ 1554 2;\nBA_ \"VFrameFormat\" BO_ 1555 2;\nBA_ \"VFrameFormat\" BO_ 1556 2;\n";
     CAN_COMMS_SETUP setup;
     CanDatabaseImportResult result;
     ImportFile(path, setup, result);
-    ASSERT_EQ(result.SignalsImported, 6) << LeftOutText(result);
+    ASSERT_EQ(result.SignalsImported, 8) << LeftOutText(result);
     const std::string keeps = "; a template keeps no message length or frame kind, so its export is ";
+    // Shorter exports are not told: the file's frames decode with them.
     EXPECT_EQ(result.Notes, (std::vector<std::string> {
-                                "PdmShort.Current: the unit \"A\" is kept as the abbreviation \"A\"",
-                                "PdmShort: a classic frame of 2 bytes" + keeps + "a classic frame of 8 bytes",
-                                "PdmFdHead: a CAN FD frame of 64 bytes" + keeps + "a classic frame of 8 bytes",
+                                "PdmFdHead: a CAN FD frame of 64 bytes" + keeps + "a classic frame of 1 byte",
                                 "PdmOdd: a CAN FD frame of 19 bytes" + keeps + "a CAN FD frame of 20 bytes",
                             }));
     RoundTrip(path, result, setup);
 
+    std::vector<std::string> report;
+    DbcDatabase database;
+    BuildTemplateCanDatabase(setup, *Doc.Document.GetChannelList(), database, &report);
+    const std::string entries = "; a template keeps no message length.";
+    for (const std::string& line :
+         {"Device_610: written as a classic frame of 2 bytes, the bytes its channels are read from" + entries,
+          "Device_611: written as a classic frame of 4 bytes, the bytes its channels are read from" + entries,
+          "Device_612: written as a CAN FD frame of 64 bytes, the shortest that holds the 64 bytes its channels are "
+          "read from" + entries,
+          "Device_613: written as a classic frame of 1 byte, the bytes its channels are read from" + entries,
+          "Device_614: written as a CAN FD frame of 20 bytes, the shortest that holds the 19 bytes its channels are "
+          "read from" + entries})
+        EXPECT_NE(std::find(report.begin(), report.end(), line), report.end()) << line;
+
     const std::string exported = Path("Exported.dbc");
+    // Bytes that differ one from the next, so that a field read off by a byte shows.
+    const auto frame = [](int length) {
+        QString data;
+        for (int n = 0; n < length; ++n)
+            data += QStringLiteral("%1").arg((n * 37 + 0xA5) & 0xFF, 2, 16, QLatin1Char('0'));
+        return data;
+    };
+    // The "<signal>=<value>" lines, without what canmatrix says of its formats.
+    const auto values = [](const QString& said) {
+        return said.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\\w+=")));
+    };
     const struct {
         const char* id;
-        QString data;
-        const char* decoded;
+        int real;
+        const char* length;
     } frames[] = {
-        {"610", QStringLiteral("123F000000000000"), "length 8\nCurrent=29.1\nFault=1\n"},
-        {"611", QString(QStringLiteral("00")).repeated(63) + QStringLiteral("2A"), "length 64 fd\nLast=42\n"},
-        {"612", QStringLiteral("2A00000000000000"), "length 8\nHead=42\n"},
-        {"613", QString(QStringLiteral("00")).repeated(18) + QStringLiteral("2A00"), "length 20 fd\nTail=42\n"},
-        {"614", QStringLiteral("2A00000000000000"), "length 8\nWhole=42\n"},
+        {"610", 2, "length 2\n"},  {"611", 6, "length 4\n"},  {"612", 64, "length 64 fd\n"},
+        {"613", 64, "length 1\n"}, {"614", 20, "length 20 fd\n"}, {"615", 8, "length 1\n"},
     };
-    for (const auto& frame : frames) {
-        SCOPED_TRACE(frame.id);
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.id);
         int status = 0;
-        const QString said =
-            Peer({QStringLiteral("decode"), QString::fromStdString(exported), QLatin1String(frame.id), frame.data},
+        const QString theirs =
+            Peer({QStringLiteral("decode"), QString::fromStdString(path), QLatin1String(f.id), frame(f.real)}, status);
+        ASSERT_EQ(status, 0) << theirs.toStdString();
+        const QString ours =
+            Peer({QStringLiteral("decode"), QString::fromStdString(exported), QLatin1String(f.id), frame(f.real)},
                  status);
-        EXPECT_EQ(status, 0) << said.toStdString();
+        EXPECT_EQ(status, 0) << ours.toStdString();
         // canmatrix says on its error stream which of its formats it lacks.
-        EXPECT_TRUE(said.startsWith(QLatin1String(frame.decoded))) << said.toStdString();
+        EXPECT_TRUE(ours.startsWith(QLatin1String(f.length))) << ours.toStdString();
+        EXPECT_FALSE(values(theirs).isEmpty()) << theirs.toStdString();
+        EXPECT_EQ(values(ours), values(theirs)) << ours.toStdString() << "\nthe file's:\n" << theirs.toStdString();
     }
+    // The reader refuses a frame shorter than the exported message.
+    int status = 0;
+    const QString shorter =
+        Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("611"), frame(3)}, status);
+    EXPECT_NE(status, 0);
+    EXPECT_TRUE(shorter.contains(QStringLiteral("Wrong data size: 3 instead of 4 bytes"))) << shorter.toStdString();
 }
 
 // The reader's hand-written files of one construct each, imported and
@@ -835,7 +904,7 @@ TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryTakesSignalsThatSurviveAReopen)
     const std::string path = Path("shipped.dbc");
     std::ofstream(path, std::ios::binary)
         << "VERSION \"\"\nBU_: Ecu\nBO_ 2566869221 Engine: 8 Ecu\n"
-           " SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" X\n"
+           " SG_ Rpm : 5|14@0+ (1,0) [0|16383] \"rpm\" X\n"
            " SG_ Coolant : 23|8@0- (0.5,-40) [-104|23.5] \"C\" X\n"
            " SG_ Oil : 31|8@0+ (4,0) [0|1020] \"kPa\" X\n"
            " SG_ Lambda : 32|8@1+ (0.01,0) [0|2.55] \"lambda\" X\n"
@@ -843,7 +912,8 @@ TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryTakesSignalsThatSurviveAReopen)
            " SG_ Throttle : 48|8@1+ (0.5,0) [0|127.5] \"%\" X\n"
            " SG_ Selector : 56|4@1+ (1,0) [0|15] \"\" X\n"
            "BO_ 2566869222 Chassis: 8 Ecu\n"
-           " SG_ Wheel : 7|16@0+ (0.1,0) [0|6553.5] \"km/h\" X\n";
+           // Its 16 bits in steps of 0.1 km/h need a 32-bit channel: read as 4 bytes.
+           " SG_ Wheel : 23|16@0+ (0.1,0) [0|6553.5] \"km/h\" X\n";
     CAN_COMMS_SETUP setup;
     CanDatabaseImportResult result;
     ImportFile(path, setup, result, &shipped.Channels());
@@ -965,12 +1035,15 @@ TEST(CanDatabaseExport, NamesAreWrittenAsCIdentifiers)
 
 // A template whose channels have names beyond ASCII: every name of the
 // export is a C identifier, made unique, each channel's own name in its
-// signal's comment; the project's reader and canmatrix read it so.
+// signal's comment; a real name stays its channel's even where a name
+// spelled in ASCII letters comes first and would be the same; the
+// project's reader and canmatrix read it so.
 TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheNamesInComments)
 {
     ChannelList& channels = *Doc.Document.GetChannelList();
     // The dictionary's names are 8-bit (Windows-1252) texts.
-    const char* const kNames[] = {"\xd6ldruck", "Oeldruck", "Temp\xe9rature", "Stra\xdf" "e", "Oil Temp", "Gear"};
+    const char* const kNames[] = {"\xd6ldruck", "Oeldruck", "Temp\xe9rature", "Stra\xdf" "e", "Oil Temp", "Gear",
+                                  "Druck_\xe4", "Druck_ae"};
     CAN_COMMS_SETUP setup;
     setup.SetName("Pr\xfc" "fstand");
     for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i) {
@@ -1002,8 +1075,9 @@ TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheName
 
     // name, comment
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Oeldruck", "\xc3\x96ldruck"}, {"Oeldruck_2", "Oeldruck"}, {"Temperature", "Temp\xc3\xa9rature"},
-        {"Strasse", "Stra\xc3\x9f" "e"}, {"Oil_Temp", "Oil Temp"},  {"Gear", ""},
+        {"Oeldruck_2", "\xc3\x96ldruck"}, {"Oeldruck", ""}, {"Temperature", "Temp\xc3\xa9rature"},
+        {"Strasse", "Stra\xc3\x9f" "e"}, {"Oil_Temp", "Oil Temp"}, {"Gear", ""},
+        {"Druck_ae_2", "Druck_\xc3\xa4"}, {"Druck_ae", ""},
     };
     const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*");
     const DbcReading reading = ReadDbcText(text);
@@ -1021,10 +1095,18 @@ TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheName
         read.emplace_back(signal.Name, signal.Details().Comment);
     }
     EXPECT_EQ(read, expected);
-    EXPECT_NE(std::find(report.begin(), report.end(),
-                        "Pruefstand_321.Oeldruck: the channel's name \"\xc3\x96ldruck\" is not a DBC name; it is in the "
-                        "signal's comment."),
-              report.end());
+    // The names that changed, and only those, are told.
+    std::vector<std::string> renamed;
+    std::copy_if(report.begin(), report.end(), std::back_inserter(renamed),
+                 [](const std::string& line) { return line.find("the channel's name") != std::string::npos; });
+    const std::string comment = " is not a DBC name; it is in the signal's comment.";
+    EXPECT_EQ(renamed, (std::vector<std::string> {
+                           "Pruefstand_321.Oeldruck_2: the channel's name \"\xc3\x96ldruck\"" + comment,
+                           "Pruefstand_321.Temperature: the channel's name \"Temp\xc3\xa9rature\"" + comment,
+                           "Pruefstand_321.Strasse: the channel's name \"Stra\xc3\x9f" "e\"" + comment,
+                           "Pruefstand_321.Oil_Temp: the channel's name \"Oil Temp\"" + comment,
+                           "Pruefstand_321.Druck_ae_2: the channel's name \"Druck_\xc3\xa4\"" + comment,
+                       }));
 
     int status = 0;
     const QString said = Peer({QStringLiteral("names"), QString::fromStdString(path)}, status);

@@ -1,11 +1,14 @@
 """The outside reader of the CAN database import and export tests (canmatrix).
 
     can_database_peer.py write FILE               writes a CAN database with canmatrix's own DBC writer
-    can_database_peer.py decode FILE ID DATA      decodes the frame of the identifier (hex) with the
-                                                  data (hex bytes) as canmatrix does, which refuses a
-                                                  frame not of the message's length; prints
-                                                  "<signal>=<value>" a line, by name, and the frame's
-                                                  length and whether it is CAN FD
+    can_database_peer.py decode FILE ID DATA      decodes a frame of the identifier (hex) with the
+                                                  data (hex bytes) as the CAN tools read a frame off
+                                                  the bus: one shorter than its message is refused,
+                                                  the bytes past the message's length are not read
+                                                  (canmatrix's own decoder, which takes no other
+                                                  length, gets the message's bytes); prints the
+                                                  message's length and whether it is CAN FD, then
+                                                  "<signal>=<value>" a line, by name
     can_database_peer.py names FILE               reads a UTF-8 file; prints "node <name>", and for each
                                                   frame "frame <id hex> <name>" and a line
                                                   " signal <name> <comment>" per signal
@@ -59,11 +62,11 @@ def write(path):
                             transmitters=["Pdm"])
     current = canmatrix.Signal("Current", size=16, is_little_endian=False, is_signed=False, factor=0.1, offset=0,
                                min=0, max=6553.5, unit="A")
-    current.set_startbit(7, bitNumbering=1)
+    current.set_startbit(23, bitNumbering=1)
     frame.add_signal(current)
     voltage = canmatrix.Signal("Voltage", size=16, is_little_endian=False, is_signed=True, factor=0.01, offset=0,
                                min=-327.68, max=327.67, unit="V")
-    voltage.set_startbit(23, bitNumbering=1)
+    voltage.set_startbit(7, bitNumbering=1)
     frame.add_signal(voltage)
     frame.add_signal(canmatrix.Signal("Status", start_bit=32, size=8, is_little_endian=True, is_signed=False,
                                       factor=1, offset=0, min=0, max=255, unit=""))
@@ -128,7 +131,11 @@ def decode(path, identifier, data):
     for frame in db.frames:
         if frame.arbitration_id.id == wanted:
             print("length %d%s" % (frame.size, " fd" if frame.is_fd else ""))
-            decoded = frame.decode(bytearray.fromhex(data))
+            real = bytearray.fromhex(data)
+            if len(real) < frame.size:
+                print("Wrong data size: %d instead of %d bytes" % (len(real), frame.size))
+                return 1
+            decoded = frame.decode(real[:frame.size])
             for name in sorted(decoded):
                 print("%s=%s" % (name, format(float(decoded[name].phys_value), "g")))
             return 0

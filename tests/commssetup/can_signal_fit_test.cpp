@@ -36,15 +36,19 @@ ChannelList Dictionary(std::initializer_list<KindOf> kinds)
     return list;
 }
 
-DbcMessage OneSignal(const std::string& unit, double factor, double offset)
+// A byte of a message of 8 bytes, or the bits given: whatever channel takes
+// its 8 bits holds their raw values.
+DbcMessage OneSignal(const std::string& unit, double factor, double offset, int start = 7, int length = 8,
+                     bool isSigned = false, int messageLength = 8)
 {
     DbcMessage message;
     message.Name = "M";
-    message.Length = 8;
+    message.Length = static_cast<std::uint8_t>(messageLength);
     DbcSignal signal;
     signal.Name = "S";
-    signal.StartBit = 7;
-    signal.Length = 16;
+    signal.StartBit = static_cast<std::uint16_t>(start);
+    signal.Length = static_cast<std::uint8_t>(length);
+    signal.Signed = isSigned;
     signal.Factor = factor;
     signal.Offset = offset;
     signal.Unit = unit;
@@ -53,6 +57,27 @@ DbcMessage OneSignal(const std::string& unit, double factor, double offset)
 }
 
 const char* const kTypedTaken = "; a unitless channel keeps the unit as text";
+
+// The fit says what is expected, and takes a channel of the kind expected
+// (data type -1: it is refused); whether it took one.
+bool FitsAsExpected(const CanSignalFit& fit, const CanChannelPool& pool, KindOf taken, const std::string& warning,
+                    const std::string& note, const std::string& refusal)
+{
+    EXPECT_EQ(fit.Refusal, refusal);
+    EXPECT_EQ(fit.Warning, warning);
+    EXPECT_EQ(fit.Note, note);
+    if (taken.DataType < 0) {
+        EXPECT_FALSE(fit.Fits());
+        return false;
+    }
+    EXPECT_TRUE(fit.Fits());
+    if (!fit.Fits())
+        return false;
+    const CanChannelPool::Kind& kind = pool.Kinds()[fit.Kind];
+    EXPECT_EQ(kind.DataType, taken.DataType);
+    EXPECT_EQ(kind.DecimalExponent, taken.Exponent);
+    return true;
+}
 
 // Which channel a signal takes: one whose data type knows its unit, else a
 // unitless one, never one of another unit; of those the coarsest at least
@@ -112,18 +137,88 @@ TEST(CanSignalFit, ASignalTakesAChannelOfItsUnitAtLeastAsFineAsItselfWhereOneHol
         const CanChannelPool pool(channels, nullptr, {});
         const DbcMessage message = OneSignal(c.unit, c.factor, c.offset);
         const CanSignalFit fit = FitCanSignal(message, message.Signals[0], pool);
-        EXPECT_EQ(fit.Refusal, c.refusal);
-        EXPECT_EQ(fit.Warning, c.warning);
-        EXPECT_EQ(fit.Note, c.note);
-        if (c.taken.DataType < 0) {
-            EXPECT_FALSE(fit.Fits());
+        if (FitsAsExpected(fit, pool, c.taken, c.warning, c.note, c.refusal))
+            EXPECT_EQ(fit.Unit.has_value(), c.taken.DataType != dtUnitless);
+    }
+}
+
+// A channel holds a signal only when each of the signal's raw values, in
+// the channel's steps, is one of the channel's raw values: 16 bits for a
+// field of 1 or 2 bytes, 32 for a field of 4, which a signal is read as
+// where 16 bits do not hold it and a field of 4 bytes can; else the finest
+// coarser channel that holds it, warned, or a refusal that says why.
+TEST(CanSignalFit, AChannelHoldsEveryRawValueOfTheSignal)
+{
+    const std::string past16 = ", past a 16-bit channel's raw values (-32768 to 32767)";
+    const std::string past32 = ", past a 32-bit channel's raw values (-2147483648 to 2147483647)";
+    const std::string noWide = ", and read as the message's first 4 bytes, for a 32-bit channel, its factor needs a "
+                               "multiplier or divisor past 32767";
+    const struct {
+        const char* what;
+        std::initializer_list<KindOf> kinds;
+        const char* unit;
+        double factor;
+        int start, length;
+        bool isSigned;
+        int messageLength;
+        KindOf taken; // data type -1: refused
+        int field;
+        std::uint32_t mask;
+        std::string warning;
+        std::string note;
+        std::string refusal;
+    } cases[] = {
+        {"16 bits of steps of 1 in 16 bits", {{dtPressure, 0}}, "kPa", 1, 7, 16, true, 8, {dtPressure, 0}, 2, 0xFFFF,
+         "", "", ""},
+        {"read as 4 bytes where they end its field", {{dtUnitless, -2}}, "", 1, 19, 12, false, 8, {dtUnitless, -2}, 4,
+         0x0FFF, "",
+         "read as a field of 4 bytes, which makes its channel 32-bit: its raw values 0 to 4095 reach 409500 in the "
+         "channel's steps of 0.01" + past16,
+         ""},
+        {"read as the message's first 4 bytes where its factor is held so", {{dtUnitless, -2}}, "", 1, 7, 16, false,
+         8, {dtUnitless, -2}, 4, 0xFFFF0000,
+         "",
+         "read as a field of 4 bytes, which makes its channel 32-bit: its raw values 0 to 65535 reach 6553500 in the "
+         "channel's steps of 0.01" + past16,
+         ""},
+        {"no field of 4 bytes in a message of 2", {{dtUnitless, -2}}, "", 1, 7, 16, false, 2, {-1, 0}, 0, 0, "", "",
+         "its raw values 0 to 65535 reach 6553500 in the channel's steps of 0.01" + past16
+             + ", and the message's 2 bytes hold no field of 4 bytes, which a 32-bit channel takes"},
+        {"nor a factor 4 bytes can hold", {{dtUnitless, -2}}, "", 0.01, 7, 16, false, 8, {-1, 0}, 0, 0, "", "",
+         "its raw values 0 to 65535 reach 65535 in the channel's steps of 0.01" + past16 + noWide},
+        {"a coarser channel that holds it, warned", {{dtUnitless, -2}, {dtUnitless, -1}}, "", 0.01, 7, 16, false, 8,
+         {dtUnitless, -1}, 2, 0xFFFF,
+         "its resolution 0.01 is finer than the channel's steps of 0.1; no channel as fine holds it (its raw values 0 "
+         "to 65535 reach 65535 in the channel's steps of 0.01" + past16 + noWide + ")",
+         "", ""},
+        {"a signed 16 bits past 16 bits", {{dtTemperature, -1}}, "C", 1, 7, 16, true, 8, {-1, 0}, 0, 0, "", "",
+         "its raw values -32768 to 32767 reach 327670 in the channel's steps of 0.1 C" + past16 + noWide},
+        {"a 32-bit counter past 32 bits", {{dtUnitless, -2}}, "", 1, 7, 32, false, 8, {-1, 0}, 0, 0, "", "",
+         "its raw values 0 to 4294967295 reach 429496729500 in the channel's steps of 0.01" + past32},
+        {"a 32-bit counter in a coarser channel", {{dtUnitless, -2}, {dtUnitless, 1}}, "", 1, 7, 32, false, 8,
+         {dtUnitless, 1}, 4, 0xFFFFFFFF,
+         "its resolution 1 is finer than the channel's steps of 10; no channel as fine holds it (its raw values 0 to "
+         "4294967295 reach 429496729500 in the channel's steps of 0.01" + past32 + ")",
+         "", ""},
+        {"a unitless channel holds what the channel of its unit does not", {{dtRotationalSpeed, -2}, {dtUnitless, -2}},
+         "rpm", 1, 7, 16, false, 8, {dtUnitless, -2}, 4, 0xFFFF0000, "",
+         std::string("a channel of its unit is not taken (its raw values 0 to 65535 reach 109225 in the channel's "
+                     "steps of 0.6 rpm")
+             + past16 + noWide + ")" + kTypedTaken
+             + "; read as a field of 4 bytes, which makes its channel 32-bit: its raw values 0 to 65535 reach 6553500 "
+               "in the channel's steps of 0.01 rpm" + past16,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChannelList channels = Dictionary(c.kinds);
+        const CanChannelPool pool(channels, nullptr, {});
+        const DbcMessage message = OneSignal(c.unit, c.factor, 0, c.start, c.length, c.isSigned, c.messageLength);
+        const CanSignalFit fit = FitCanSignal(message, message.Signals[0], pool);
+        if (!FitsAsExpected(fit, pool, c.taken, c.warning, c.note, c.refusal))
             continue;
-        }
-        ASSERT_TRUE(fit.Fits());
-        const CanChannelPool::Kind& kind = pool.Kinds()[fit.Kind];
-        EXPECT_EQ(kind.DataType, c.taken.DataType);
-        EXPECT_EQ(kind.DecimalExponent, c.taken.Exponent);
-        EXPECT_EQ(fit.Unit.has_value(), c.taken.DataType != dtUnitless);
+        EXPECT_EQ(fit.Entry.GetLength(), c.field);
+        EXPECT_EQ(fit.Entry.GetMask(), c.mask);
     }
 }
 

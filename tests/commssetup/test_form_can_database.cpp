@@ -137,7 +137,7 @@ ChooserRow MessageRow(const TFormCanDatabaseImport& chooser, int message)
 
 const char* const kTwoMessages = "BU_: Ecu\n"
                                  "BO_ 1280 Engine: 8 Ecu\n"
-                                 " SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" Logger\n"
+                                 " SG_ Rpm : 5|14@0+ (1,0) [0|16383] \"rpm\" Logger\n"
                                  " SG_ Coolant : 23|8@0- (0.5,-40) [-104|23.5] \"C\" Logger\n"
                                  " SG_ Spare : 32|16@1+ (1,0) [0|15] \"\" Logger\n"
                                  "BO_ 1281 Chassis: 8 Ecu\n"
@@ -196,7 +196,7 @@ TEST_F(FormCanDatabase, ChosenSignalsBecomeTheTemplatesMessagesAndOkKeepsThem)
             EXPECT_EQ(engine.Text(1), QStringLiteral("Ecu"));
             EXPECT_EQ(engine.Text(2), QStringLiteral("500"));
             EXPECT_EQ(engine.Text(3), QStringLiteral("20 ms"));
-            EXPECT_EQ(engine.Child(0).Text(0), QStringLiteral("Rpm  7|16@0+ [rpm]"));
+            EXPECT_EQ(engine.Child(0).Text(0), QStringLiteral("Rpm  5|14@0+ [rpm]"));
             EXPECT_EQ(engine.Child(0).CheckState(), Qt::Checked);
             // A message is ticked when all it can give is, whatever cannot be taken.
             EXPECT_EQ(engine.CheckState(), Qt::Checked);
@@ -385,7 +385,7 @@ TEST_F(FormCanDatabase, TheReadRunsBehindTheProgressWindowAndCancelStopsIt)
 TEST_F(FormCanDatabase, TheReportListsEveryWarningAndRefusal)
 {
     TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &m_record);
-    std::string text = "BO_ 1280 Engine: 8 Ecu\n SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" X\n";
+    std::string text = "BO_ 1280 Engine: 8 Ecu\n SG_ Rpm : 5|14@0+ (1,0) [0|16383] \"rpm\" X\n";
     for (int n = 0; n < 100; ++n)
         text += " SG_ Bad" + std::to_string(n) + " : 7|99@0+ (1,0) [0|1] \"\" X\n";
     for (int n = 0; n < 60; ++n)
@@ -429,8 +429,8 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     // What a template cannot hold is said.
     EXPECT_TRUE(report.startsWith(QStringLiteral("Exported 2 messages to 'out.dbc'.\n"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("A template keeps no message lengths"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("Engine_500: written as a classic frame of 8 bytes; its channels are "
-                                               "read from its first 3 bytes.")))
+    EXPECT_TRUE(report.contains(QStringLiteral("Engine_500: written as a classic frame of 3 bytes, the bytes its "
+                                               "channels are read from; a template keeps no message length.")))
         << report.toStdString();
     std::ifstream in(exported, std::ios::binary);
     std::stringstream text;
@@ -440,9 +440,9 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     ASSERT_EQ(reading.Database.Messages.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Id, 0x500u);
     EXPECT_EQ(reading.Database.Messages[0].Name, "Engine_500");
-    // A template keeps no lengths: classic frames of 8 bytes.
-    EXPECT_EQ(reading.Database.Messages[0].Length, 8);
-    EXPECT_EQ(reading.Database.Messages[1].Length, 8);
+    // A template keeps no lengths: each message as long as the bytes its channels are read from.
+    EXPECT_EQ(reading.Database.Messages[0].Length, 3);
+    EXPECT_EQ(reading.Database.Messages[1].Length, 1);
     ASSERT_EQ(reading.Database.Messages[0].Signals.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Name, "Coolant");
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Offset, -40);
@@ -541,32 +541,42 @@ TEST_F(FormCanDatabase, MessagesPastAFullTemplateAreNamedAFewToALine)
 }
 
 // A signal that only a coarser channel holds is shown with its warning
-// before OK, and the report lists it; the chooser's model is a sound Qt
-// item model.
-TEST_F(FormCanDatabase, TheChooserShowsASignalGoingIntoACoarserChannelBeforeOk)
+// before OK, and one whose raw values no free channel holds is shown
+// unticked with its reason; the report lists both; the chooser's model is
+// a sound Qt item model.
+TEST_F(FormCanDatabase, TheChooserShowsCoarserChannelsAndRawValuesNoChannelHoldsBeforeOk)
 {
     dbctest::ShippedDictionaryDocument doc;
     CAN_COMMS_SETUP record = m_record;
     TFormCommsSetup form(nullptr, nullptr, &doc.Document, 0, &record);
     const std::string path = Put("fine.dbc", "BO_ 1280 Engine: 8 Ecu\n"
-                                             " SG_ Rpm : 7|16@0+ (1,0) [0|16000] \"rpm\" X\n"
-                                             " SG_ Tiny : 23|8@0+ (0.001,0) [0|0.255] \"\" X\n");
+                                             " SG_ Rpm : 5|14@0+ (1,0) [0|16000] \"rpm\" X\n"
+                                             " SG_ Tiny : 23|8@0+ (0.001,0) [0|0.255] \"\" X\n"
+                                             " SG_ Serial : 39|32@0+ (1,0) [0|4294967295] \"\" X\n");
     const QString warning = QStringLiteral("its resolution 0.001 is finer than the channel's steps of 0.01");
+    const QString past = QStringLiteral("its raw values 0 to 4294967295 reach 429496729500 in the channel's steps of "
+                                        "0.01, past a 32-bit channel's raw values (-2147483648 to 2147483647)");
     DialogScript dialogs;
     QString report;
     dialogs.File(path)
-        .Choose([&warning](TFormCanDatabaseImport& chooser) {
+        .Choose([&](TFormCanDatabaseImport& chooser) {
             const ModelFaults faults;
             QAbstractItemModelTester tester(chooser.TreeSignals->model(),
                                             QAbstractItemModelTester::FailureReportingMode::Warning);
             const ChooserRow engine = MessageRow(chooser, 0);
+            EXPECT_EQ(engine.Text(4), QStringLiteral("1 signal cannot be taken"));
             EXPECT_EQ(engine.Text(5), QStringLiteral("1 signal into a coarser channel"));
             EXPECT_EQ(engine.Child(0).Text(5), QString());
             EXPECT_EQ(engine.Child(1).Text(5), warning);
             // Still ticked: it is imported, with the warning.
             EXPECT_EQ(engine.Child(1).CheckState(), Qt::Checked);
+            const ChooserRow serial = engine.Child(2);
+            EXPECT_EQ(serial.Text(4), past);
+            EXPECT_EQ(serial.CheckState(), Qt::Unchecked);
+            EXPECT_FALSE(serial.Flags() & Qt::ItemIsUserCheckable);
             chooser.Tick(0, 0, false);
             chooser.Tick(0, -1, true);
+            EXPECT_EQ(chooser.Chosen().size(), 2u);
             EXPECT_EQ(ModelFaults::Faults(), std::vector<std::string> {});
         })
         .Report(&report);
@@ -574,6 +584,9 @@ TEST_F(FormCanDatabase, TheChooserShowsASignalGoingIntoACoarserChannelBeforeOk)
     EXPECT_TRUE(report.startsWith(QStringLiteral("Imported 2 signals of 1 message.\n"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Imported into a coarser channel:\nEngine.Tiny: ") + warning))
         << report.toStdString();
+    // Unticked, it is not imported: the chooser said why.
+    EXPECT_FALSE(report.contains(QStringLiteral("Engine.Serial"))) << report.toStdString();
+    EXPECT_EQ(ListTexts(form, 0), (std::vector<QString> {QStringLiteral("Rpm"), QStringLiteral("Tiny")}));
 }
 
 // The report box is as wide as its longest line, within the screen's work
@@ -588,7 +601,7 @@ TEST_F(FormCanDatabase, TheReportBoxIsWideEnoughForItsLinesWithinTheScreen)
         const std::string name = "Signal" + std::string(static_cast<std::size_t>(nameLength), 'x');
         // Its note says the name the channel gets instead.
         const std::string path = Put("long.dbc", "BO_ 1280 Engine: 8 Ecu\n SG_ " + name
-                                                     + " : 7|16@0+ (1,0) [0|65535] \"\" X\n");
+                                                     + " : 7|8@0+ (1,0) [0|255] \"\" X\n");
         DialogScript dialogs;
         QString report;
         int widest = 0;
