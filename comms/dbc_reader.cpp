@@ -323,12 +323,10 @@ bool IsDbcName(std::string_view text)
            && !IsKeyword(text);
 }
 
-// A line a statement starts: a keyword of the statements, which end in
-// "_", first on it.
+// A line a statement starts: a keyword first on it.
 bool StartsStatement(const std::string& text, std::size_t at)
 {
-    const std::string_view word = WordAt(text, SkipBlanks(text, at));
-    return !word.empty() && word.back() == '_' && IsKeyword(word);
+    return IsKeyword(WordAt(text, SkipBlanks(text, at)));
 }
 
 // A line that starts a message ("BO_ 256 Engine:") or a signal
@@ -350,13 +348,27 @@ bool StartsMessageOrSignal(const std::string& text, std::size_t at)
     }
     for (int names = keyword == "SG_" ? 2 : 1; names > 0; --names) {
         const std::string_view name = WordAt(text, at);
-        if (name.empty() || IsKeyword(name))
+        if (name.empty() || (name[0] >= '0' && name[0] <= '9') || IsKeyword(name))
             return false;
         at = SkipBlanks(text, at + name.size());
         if (at < text.size() && text[at] == ':')
             return true;
     }
     return false;
+}
+
+// A line of words alone, as the symbol list's are: a statement's holds a
+// number, a text or a mark.
+bool HoldsWordsAlone(const std::string& text, std::size_t at)
+{
+    for (; at < text.size() && text[at] != '\n'; ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '/')
+            return true;
+        if (!IsDbcNameByte(c) && c != ' ' && c != '\t' && c != '\r')
+            return false;
+    }
+    return true;
 }
 
 // Where the first message or signal held in the text's bytes from at to
@@ -669,7 +681,7 @@ public:
                 if (m_resume.Set) {
                     // Broken after an object's keyword that starts a line:
                     // the statement ended with the line before it.
-                    what = "Line " + std::to_string(m_resume.LastLine) + ": " + m_resume.What
+                    what = "Line " + std::to_string(m_statementLine) + ": " + m_resume.What
                            + " expected, the line ends";
                     m_lexer.Return(m_resume.Place);
                     m_token = std::move(m_resume.Keyword);
@@ -684,8 +696,8 @@ public:
                 if (m_left == Left::Message)
                     m_dropped = {&m_reading.Warnings, m_reading.Warnings.size() - 1, 0};
                 // A broken line among a message's signals leaves the message
-                // open for the signals after it.
-                if (m_cut && m_interrupted.InMessage && IsName("SG_")) {
+                // open for what follows it.
+                if (m_cut && m_interrupted.InMessage) {
                     m_inMessage = true;
                     m_current = m_interrupted.Current;
                     m_dropped = m_interrupted.Dropped;
@@ -783,9 +795,11 @@ private:
     bool IsName(const char* name) const { return Peek().Kind == TokenKind::Name && Peek().Value == name; }
     bool AtKeyword() const { return Peek().Kind == TokenKind::Name && IsKeyword(Peek().Value); }
     bool AtStatement() const { return Peek().LineStart && AtKeyword(); }
+    // A signal's line, wherever it stands.
+    bool AtSignal() const { return IsName("SG_") && StartsMessageOrSignal(m_text, Peek().Begin); }
     // On to the next statement: the keyword the statement was cut at, a
-    // keyword at the start of a line or after a ';', and among a message's
-    // signals the next SG_ wherever it stands.
+    // keyword at the start of a line or after a ';', and the next signal
+    // wherever it stands (among a message's signals, any SG_).
     void Resync(std::size_t first)
     {
         if (m_cut && m_tokens != first)
@@ -794,25 +808,26 @@ private:
             Next();
         bool ended = false;
         while (Peek().Kind != TokenKind::End) {
-            if (AtKeyword() && (Peek().LineStart || ended || (m_inMessage && Peek().Value == "SG_")))
+            if (AtKeyword() && (Peek().LineStart || ended || (m_inMessage && IsName("SG_")) || AtSignal()))
                 return;
             ended = IsMark(";");
             Next();
         }
     }
-    // A statement keyword where an operand was expected ends the statement
-    // there, and the reader goes on at it.
+    // A statement keyword where an operand was expected, or the next line,
+    // ends the statement there, told by the statement's line, and the reader
+    // goes on at it.
     [[noreturn]] void Expected(const std::string& what)
     {
         const Token& token = Peek();
-        if (AtKeyword()) {
+        if (token.Kind != TokenKind::End && token.LineStart) {
             m_cut = true;
-            if (token.LineStart)
-                throw DbcFault(m_lastLine, what + " expected, the line ends");
+            throw DbcFault(m_statementLine, what + " expected, the line ends");
         }
+        m_cut = AtKeyword();
         if (token.Kind == TokenKind::End)
             throw DbcFault(m_lastLine, what + " expected, the end of the file found");
-        throw DbcFault(token.Line, what + " expected, " + Quoted(token.Value) + " found");
+        throw DbcFault(m_cut ? m_statementLine : token.Line, what + " expected, " + Quoted(token.Value) + " found");
     }
     // An object's keyword ("CM_ SG_", "BA_ \"...\" BO_"): one that starts a
     // line may start a statement of its own, where a statement broken after
@@ -956,10 +971,10 @@ private:
         SkipRest();
     }
     // To the end of the statement, strings and all; one that a statement
-    // cuts short before its ';' is told.
+    // or a signal cuts short before its ';' is told.
     void SkipRest()
     {
-        while (Peek().Kind != TokenKind::End && !IsMark(";") && !AtStatement())
+        while (Peek().Kind != TokenKind::End && !IsMark(";") && !AtStatement() && !AtSignal())
             Next();
         if (IsMark(";"))
             Next();
@@ -995,9 +1010,8 @@ private:
                     && (Peek().Kind != TokenKind::Name || value == "BS_" || value == "BU_" || value == "BO_"
                         || value == "VAL_TABLE_"))
                     break;
-                // A message's or a signal's line ends it wherever it stands.
-                if (Peek().LineStart && Peek().Kind == TokenKind::Name && (value == "SG_" || value == "BO_")
-                    && StartsMessageOrSignal(m_text, Peek().Begin))
+                // A statement's line ends it wherever it stands.
+                if (Peek().LineStart && !HoldsWordsAlone(m_text, Peek().Begin))
                     break;
                 Next();
             }
@@ -1734,14 +1748,15 @@ private:
     };
     DroppedList m_dropped;
     // The message a statement ended, opened again when the statement is
-    // cut at the start of a signal.
+    // cut short.
     struct Interrupted {
         bool InMessage = false;
         std::size_t Current = kNone;
         DroppedList Dropped;
     };
     Interrupted m_interrupted;
-    // The statement was cut at a keyword, where the reader goes on.
+    // The statement was cut short at a keyword or a line, where the reader
+    // goes on.
     bool m_cut = false;
     // The first object's keyword of the statement that starts a line.
     struct Resume {

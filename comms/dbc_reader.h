@@ -26,15 +26,16 @@
 // skipped with a warning naming its line, and the message or signal it
 // belongs to is left out; a word that is no keyword is read past to the
 // next statement, among a message's signals to its next SG_. A statement
-// keyword where an operand is expected ends the statement there, and the
-// reader goes on at the keyword; a broken line among a message's signals
-// leaves the signals after it to the message. Every signal left out is
-// named in its note or warning. A text runs to its closing quote over as
-// many lines as it takes; in a file with a stray quote (one left open at
-// the end, or a text that would take in a message's or a signal's line) a
-// quote left open ends with its line, and a file that ends inside a
-// statement, with a warning each. A file with faults but no message read
-// is refused as a whole. Time and memory grow with the file's length alone.
+// keyword where an operand is expected, or a line that does not go on with
+// one, ends the statement there, and the reader goes on at the keyword or
+// the line; a broken line among a message's signals leaves the signals
+// after it to the message. Every signal left out is named in its note or
+// warning. A text runs to its closing quote over as many lines as it
+// takes; in a file with a stray quote (one left open at the end, or a text
+// that would take in a message or a signal) a quote left open ends with
+// its line, and a file that ends inside a statement, with a warning each.
+// A file with faults but no message read is refused as a whole. Time and
+// memory grow with the file's length alone.
 
 inline constexpr const char* kDbcCycleTimeAttribute = "GenMsgCycleTime";
 inline constexpr const char* kDbcFrameFormatAttribute = "VFrameFormat";

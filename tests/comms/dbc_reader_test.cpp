@@ -242,6 +242,21 @@ TEST(DbcReader, AFileWithNoReadableMessageIsRefused)
     EXPECT_TRUE(again.Warnings.empty());
 }
 
+// The symbol list's names are words alone on their lines, keywords or not;
+// a line that holds more ends it, indented or not.
+TEST(DbcReader, TheSymbolListEndsAtAStatementsLine)
+{
+    const DbcReading reading = ReadDbcText("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
+                                           "NS_ :\n\tNS_DESC_ CM_\n\tOWN_SYMBOL_\nCM_ SG_ 1 S \"Speed\";\n"
+                                           "  BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 100;\n"
+                                           "BA_ \"GenMsgCycleTime\" BO_ 1 10;\n");
+    ASSERT_TRUE(reading.Parsed()) << reading.Error;
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    EXPECT_EQ(reading.Database.Messages[0].Signals.at(0).Details().Comment, "Speed");
+    EXPECT_EQ(DbcCycleTime(reading.Database.Messages[0]), 10);
+    EXPECT_TRUE(reading.Warnings.empty());
+}
+
 TEST(DbcReader, LeavesOutRepeatsAndSkipsUnreadSectionsWithCounts)
 {
     const char* const text = "BO_ 16 A: 8 X\n"
@@ -1005,73 +1020,73 @@ TEST(DbcReaderCorpus, NoSignalIsLeftOutUnnamed)
     }
 }
 
-// Lines of junk put into a real file, each at every line after its symbol
-// list: no message is lost, no signal is read into another message, each
-// signal not read is named where it is told, and the junk's line is told
-// unless it stands inside a text.
+// Lines of junk put into a file, each at every line after its symbol list:
+// no message is lost, no signal is read into another message, each signal
+// not read is named where it is told, and the junk's line is told unless
+// it stands inside a text. The files: one as the CAN tools write it, and
+// one with a stray word before a signal.
 TEST(DbcReaderCorpus, JunkLinesMoveNoSignalAndLoseNoneUnnamed)
 {
-    const std::string file = Fixture("powertrain.dbc");
-    const DbcReading original = ReadFixture("powertrain.dbc");
-    ASSERT_TRUE(original.Warnings.empty());
-    std::set<std::uint32_t> ids;
-    std::map<std::string, std::uint32_t> messageOf;
-    for (const DbcMessage& message : original.Database.Messages) {
-        ids.insert(message.Id);
-        for (const DbcSignal& signal : message.Signals)
-            messageOf[signal.Name.Str()] = message.Id;
-    }
-    ASSERT_EQ(messageOf.size(), 9u);
-    std::vector<std::string> lines;
-    std::istringstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    const std::size_t first =
-        static_cast<std::size_t>(std::find(lines.begin(), lines.end(), "BS_:") - lines.begin());
-    ASSERT_LT(first, lines.size());
-
     const std::vector<std::string> junk = {
         "SG_", " SG_", "BO_", "CM_", "BA_", "BA_DEF_", "BA_DEF_DEF_", "VAL_", "SIG_VALTYPE_", "SG_MUL_VAL_",
         "BU_", "NS_", "BS_", "VERSION", "BO_TX_BU_", "VAL_TABLE_", "EV_", "SIG_GROUP_",
         " SG_ Half : 7|8@0+ (1", " SG_ Half", "BO_ 300 Half", "CM_ SG_ 256", "CM_ BO_ 256 \"Half",
         "BA_ \"GenMsgCycleTime\" BO_", "BA_DEF_ SG_", "VAL_ 256 EngineSpeed 0 \"Off\"", "\""};
-    for (const std::string& line : junk) {
-        for (std::size_t at = first + 1; at <= lines.size(); ++at) {
-            std::string text;
-            std::size_t quotes = 0;
-            for (std::size_t n = 0; n < lines.size(); ++n) {
-                if (n == at)
-                    text += line + "\n";
-                text += lines[n] + "\n";
-                quotes += n < at ? std::count(lines[n].begin(), lines[n].end(), '"') : 0;
-            }
-            if (at == lines.size())
-                text += line + "\n";
-            const std::string junkLine = "Line " + std::to_string(at + 1) + ": ";
-            SCOPED_TRACE("'" + line + "' on line " + std::to_string(at + 1));
-            const DbcReading reading = ReadDbcText(text);
-            ASSERT_TRUE(reading.Parsed()) << reading.Error;
-            std::set<std::uint32_t> read;
-            std::set<std::string> left = {};
-            for (const auto& [name, id] : messageOf)
-                left.insert(name);
-            for (const DbcMessage& message : reading.Database.Messages) {
-                read.insert(message.Id);
-                for (const DbcSignal& signal : message.Signals) {
-                    const auto found = messageOf.find(signal.Name.Str());
-                    ASSERT_NE(found, messageOf.end()) << signal.Name;
-                    EXPECT_EQ(found->second, message.Id) << signal.Name;
-                    left.erase(signal.Name.Str());
+    for (const auto& [name, count] : {std::pair<const char*, std::size_t> {"powertrain.dbc", 9},
+                                      std::pair<const char*, std::size_t> {"stray_word.dbc", 5}}) {
+        SCOPED_TRACE(name);
+        const DbcReading original = ReadFixture(name);
+        std::set<std::uint32_t> ids;
+        std::map<std::string, std::uint32_t> messageOf;
+        for (const DbcMessage& message : original.Database.Messages) {
+            ids.insert(message.Id);
+            for (const DbcSignal& signal : message.Signals)
+                messageOf[signal.Name.Str()] = message.Id;
+        }
+        ASSERT_EQ(messageOf.size(), count);
+        std::vector<std::string> lines;
+        std::istringstream in(Fixture(name));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const auto symbols = std::find(lines.begin(), lines.end(), "BS_:");
+        const std::size_t first = symbols == lines.end() ? 0 : static_cast<std::size_t>(symbols - lines.begin()) + 1;
+        for (const std::string& line : junk) {
+            for (std::size_t at = first; at <= lines.size(); ++at) {
+                std::string text;
+                std::size_t quotes = 0;
+                for (std::size_t n = 0; n <= lines.size(); ++n) {
+                    if (n == at)
+                        text += line + "\n";
+                    if (n < lines.size())
+                        text += lines[n] + "\n";
+                    quotes += n < at ? std::count(lines[n].begin(), lines[n].end(), '"') : 0;
                 }
+                SCOPED_TRACE("'" + line + "' on line " + std::to_string(at + 1));
+                const DbcReading reading = ReadDbcText(text);
+                ASSERT_TRUE(reading.Parsed()) << reading.Error;
+                std::set<std::uint32_t> read;
+                std::set<std::string> left;
+                for (const auto& signal : messageOf)
+                    left.insert(signal.first);
+                for (const DbcMessage& message : reading.Database.Messages) {
+                    read.insert(message.Id);
+                    for (const DbcSignal& signal : message.Signals) {
+                        const auto found = messageOf.find(signal.Name.Str());
+                        ASSERT_NE(found, messageOf.end()) << signal.Name;
+                        EXPECT_EQ(found->second, message.Id) << signal.Name;
+                        left.erase(signal.Name.Str());
+                    }
+                }
+                EXPECT_EQ(read, ids);
+                const std::set<std::string> told = ToldWords(reading);
+                for (const std::string& signal : left)
+                    EXPECT_EQ(told.count(signal), 1u) << signal << " is left out unnamed";
+                const std::string junkLine = "Line " + std::to_string(at + 1) + ": ";
+                if (quotes % 2 == 0)
+                    EXPECT_TRUE(std::any_of(reading.Warnings.begin(), reading.Warnings.end(),
+                                            [&](const std::string& w) { return w.rfind(junkLine, 0) == 0; }))
+                        << "its line untold";
             }
-            EXPECT_EQ(read, ids);
-            const std::set<std::string> told = ToldWords(reading);
-            for (const std::string& name : left)
-                EXPECT_EQ(told.count(name), 1u) << name << " is left out unnamed";
-            if (quotes % 2 == 0)
-                EXPECT_TRUE(std::any_of(reading.Warnings.begin(), reading.Warnings.end(),
-                                        [&](const std::string& w) { return w.rfind(junkLine, 0) == 0; }))
-                    << "its line untold";
         }
     }
 }
