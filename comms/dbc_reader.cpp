@@ -698,12 +698,13 @@ public:
                 // A broken line among a message's signals leaves the message
                 // open for what follows it.
                 if (m_cut && m_interrupted.InMessage) {
-                    m_inMessage = true;
-                    m_current = m_interrupted.Current;
-                    m_dropped = m_interrupted.Dropped;
+                    Reopen();
+                    m_interrupted.InMessage = false;
                 }
                 Resync(first);
             }
+            if (m_interrupted.InMessage)
+                RemoveRepeats(m_interrupted.Current);
         }
         EndMessage();
         Finish();
@@ -988,11 +989,10 @@ private:
     {
         const std::string keyword = Peek().Value;
         const bool known = IsKeyword(keyword);
-        if (known && keyword != "SG_") {
-            if (keyword != "BO_")
-                m_interrupted = {m_inMessage, m_current, m_dropped};
+        if (keyword == "BO_")
             EndMessage();
-        }
+        else if (known && keyword != "SG_")
+            Interrupt();
         if (keyword == "VERSION") {
             Next();
             m_reading.Database.Version = Text("the version text");
@@ -1239,21 +1239,51 @@ private:
 
     void EndMessage()
     {
-        RemoveRepeats();
-        m_signalLines.clear();
+        RemoveRepeats(m_current);
         m_current = kNone;
         m_inMessage = false;
         m_dropped = {};
+    }
+    // A statement other than a message's ends the message's signals, but
+    // one cut short leaves them to the message: its repeats are left out
+    // once the statement is read and the message is not taken up again.
+    void Interrupt()
+    {
+        m_interrupted = {m_inMessage, m_current, m_dropped};
+        m_current = kNone;
+        m_inMessage = false;
+        m_dropped = {};
+    }
+    void Reopen()
+    {
+        if (m_interrupted.Current != m_reopened) {
+            ForgetNames();
+            m_reopened = m_interrupted.Current;
+        }
+        m_inMessage = true;
+        m_current = m_interrupted.Current;
+        m_dropped = m_interrupted.Dropped;
+    }
+
+    void ForgetNames()
+    {
+        std::unordered_map<std::string_view, std::uint32_t>().swap(m_names);
+        m_namesHeld = 0;
+        m_reopened = kNone;
     }
 
     // The repeats among the last message's signals are left out: found
     // once the message ends, by sorting, so a message of many signals
     // costs no more than its length.
-    void RemoveRepeats()
+    void RemoveRepeats(std::size_t current)
     {
-        if (m_current == kNone || m_reading.Database.Messages[m_current].Signals.empty())
+        if (current == m_reopened)
+            ForgetNames();
+        if (current == kNone || m_reading.Database.Messages[current].Signals.empty()) {
+            m_signalLines.clear();
             return;
-        DbcMessage& message = m_reading.Database.Messages[m_current];
+        }
+        DbcMessage& message = m_reading.Database.Messages[current];
         std::vector<std::uint32_t> order(message.Signals.size());
         for (std::uint32_t n = 0; n < order.size(); ++n)
             order[n] = n;
@@ -1303,6 +1333,7 @@ private:
             }
             message.Signals.erase(message.Signals.begin() + static_cast<std::ptrdiff_t>(kept), message.Signals.end());
         }
+        m_signalLines.clear();
     }
 
     DbcMessage* FindMessage(std::uint32_t id)
@@ -1315,14 +1346,24 @@ private:
         if (message == nullptr)
             return nullptr;
         const std::size_t m = static_cast<std::size_t>(message - m_reading.Database.Messages.data());
+        // A message taken up again may grow between look-ups: its names are
+        // kept by hash till it ends, so that none costs a sort.
+        if (m == m_reopened) {
+            for (; m_namesHeld < message->Signals.size(); ++m_namesHeld)
+                m_names.emplace(message->Signals[m_namesHeld].Name.View(), static_cast<std::uint32_t>(m_namesHeld));
+            const auto found = m_names.find(std::string_view(name));
+            return found == m_names.end() ? nullptr : &message->Signals[found->second];
+        }
         // The message's signals by name, made on the first look-up.
         std::vector<std::uint32_t>& index = m_index[m];
         if (index.size() != message->Signals.size()) {
             index.resize(message->Signals.size());
             for (std::uint32_t n = 0; n < index.size(); ++n)
                 index[n] = n;
+            // A name twice finds its first, the one kept when the message ends.
             std::sort(index.begin(), index.end(), [message](std::uint32_t a, std::uint32_t b) {
-                return message->Signals[a].Name < message->Signals[b].Name;
+                const int compared = DbcText::Compare(message->Signals[a].Name, message->Signals[b].Name);
+                return compared < 0 || (compared == 0 && a < b);
             });
         }
         const auto found = std::lower_bound(index.begin(), index.end(), std::string_view(name),
@@ -1747,14 +1788,18 @@ private:
         std::size_t Count = 0;
     };
     DroppedList m_dropped;
-    // The message a statement ended, opened again when the statement is
-    // cut short.
+    // The message whose signals a statement broke into: taken up again when
+    // the statement is cut short.
     struct Interrupted {
         bool InMessage = false;
         std::size_t Current = kNone;
         DroppedList Dropped;
     };
     Interrupted m_interrupted;
+    // The message last taken up again, and its first signals by name.
+    std::size_t m_reopened = kNone;
+    std::unordered_map<std::string_view, std::uint32_t> m_names;
+    std::size_t m_namesHeld = 0;
     // The statement was cut short at a keyword or a line, where the reader
     // goes on.
     bool m_cut = false;

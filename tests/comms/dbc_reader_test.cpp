@@ -831,6 +831,18 @@ TEST(DbcReaderCorpus, AKeywordWhereAnOperandIsExpectedEndsTheStatement)
         EXPECT_EQ(SignalNames(reading.Database.Messages[1]), std::vector<std::string> {"Gear"});
         EXPECT_EQ(reading.Warnings, std::vector<std::string> {l.warning});
     }
+    // Comments cut short between the signals find theirs, the message taken
+    // up again after each.
+    const DbcReading comments = ReadDbcText(head + "CM_ SG_ 1 Rpm \"Crank\"\n" + tail.substr(0, tail.find("BO_"))
+                                            + "CM_ SG_ 1 Oil \"Pressure\"\n SG_ Fuel : 16|8@1+ (1,0) [0|1] \"\" X\n");
+    ASSERT_EQ(comments.Database.Messages.size(), 1u);
+    const std::vector<DbcSignal>& commented = comments.Database.Messages[0].Signals;
+    EXPECT_EQ(SignalNames(comments.Database.Messages[0]), (std::vector<std::string> {"Rpm", "Oil", "Fuel"}));
+    ASSERT_EQ(commented.size(), 3u);
+    EXPECT_EQ(commented[0].Details().Comment, "Crank");
+    EXPECT_EQ(commented[1].Details().Comment, "Pressure");
+    EXPECT_EQ(comments.Warnings, (std::vector<std::string> {"Line 3: ';' expected, the line ends; statement skipped",
+                                                            "Line 5: ';' expected, the line ends; statement skipped"}));
     // One before a message leaves the message its own.
     for (const char* line : {" SG_", "CM_", "BA_DEF_", "BA_ \"GenMsgCycleTime\"", "VAL_ 1 Rpm 0 \"Off\""}) {
         SCOPED_TRACE(line);
