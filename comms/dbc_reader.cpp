@@ -232,8 +232,8 @@ int Utf16ByNuls(const std::string& text)
 
 // The file's bytes as UTF-8 text, without a byte order mark. A file with
 // any UTF-8 sequence of more than one byte is UTF-8, whatever bytes stray
-// from it: a guess by their numbers would read its "°" as "Â°" unwarned.
-// Only a file without one is Windows-1252.
+// from it: a guess by their numbers would read its degree signs as two
+// letters each, unwarned. Only a file without one is Windows-1252.
 void DecodeDbcText(std::string& text, std::vector<std::string>& warnings)
 {
     if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)) {

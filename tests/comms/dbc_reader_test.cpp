@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -743,10 +743,11 @@ TEST(DbcReader, AFileCutInsideAStatementIsTold)
     }
 }
 
-// A statement keyword where an operand is expected ends the statement
-// broken there, told by the line it breaks on, and the reader goes on at
-// the keyword: the message or signal it starts is read as itself, and a
-// message among whose signals the broken line stands keeps those after it.
+// A statement keyword where an operand is expected, or a next line that
+// does not go on with one, ends the statement broken there, told by the
+// statement's line, and the reader goes on at the keyword: the message or
+// signal it starts is read as itself, and a message among whose signals
+// the broken line stands keeps those after it.
 TEST(DbcReaderCorpus, AKeywordWhereAnOperandIsExpectedEndsTheStatement)
 {
     struct Message {
@@ -801,7 +802,7 @@ TEST(DbcReaderCorpus, AKeywordWhereAnOperandIsExpectedEndsTheStatement)
         {" SG_ Half : 16|8@1+ (1", "Line 3: ',' expected, the line ends; signal Half left out", both},
         {" SG_ Half", "Line 3: ':' expected, the line ends; signal Half left out", both},
         {" SG_ SG_ Oil : 8|8@1+ (1,0) [0|1] \"\" X", "Line 3: the signal name expected, 'SG_' found; statement skipped",
-         {"Rpm", "Oil"}},
+         both},
         {"BO_",
          "Line 3: the message identifier expected, the line ends; the message left out, with its signals Oil",
          {"Rpm"}},
@@ -926,8 +927,8 @@ TEST(DbcReaderCorpus, AFewBytesThatAreNotUtf8AreToldByTheirLines)
     EXPECT_EQ(two.Warnings,
               std::vector<std::string> {"Line 3: bytes 0xE4, 0xFC are not UTF-8; read as \xef\xbf\xbd"});
 
-    // As many stray bytes as UTF-8 sequences, or more: still UTF-8, "Â°" kept
-    // and each stray byte told.
+    // As many stray bytes as UTF-8 sequences, or more: still UTF-8, its
+    // degree signs kept and each stray byte told.
     const DbcReading many = ReadFixture("utf8_as_many_bad_bytes.dbc");
     ASSERT_EQ(many.Database.Messages.size(), 1u);
     const std::vector<DbcSignal>& temperatures = many.Database.Messages[0].Signals;
