@@ -747,19 +747,23 @@ private:
         m_token = token.Kind == TokenKind::End ? token : m_lexer.Read();
         ++m_tokens;
         m_lastLine = token.EndLine;
-        // Past a text, the statement is what it began as.
         if (token.Kind == TokenKind::Text)
-            m_resume.Set = false;
-        // Told once, though a statement read again may read it twice.
-        if (token.Kind == TokenKind::Text && token.Begin >= m_quoteTold) {
-            m_quoteTold = token.Begin + 1;
-            if (token.Unclosed)
-                m_reading.Warnings.push_back("Line " + std::to_string(token.Line)
-                                             + ": the quote that opens here is not closed; the text ends with its line");
-            if (!m_lexer.TextsPairUp())
-                TellHeld(token);
-        }
+            PassText(token);
         return token;
+    }
+    void PassText(const Token& text)
+    {
+        // Past a text, the statement is what it began as.
+        m_resume.Set = false;
+        // Told once, though a statement read again may read it twice.
+        if (text.Begin < m_quoteTold)
+            return;
+        m_quoteTold = text.Begin + 1;
+        if (text.Unclosed)
+            m_reading.Warnings.push_back("Line " + std::to_string(text.Line)
+                                         + ": the quote that opens here is not closed; the text ends with its line");
+        if (!m_lexer.TextsPairUp())
+            TellHeld(text);
     }
     // A text in a file with a stray quote may take in a message or a
     // signal, which it names.
@@ -989,10 +993,12 @@ private:
     {
         const std::string keyword = Peek().Value;
         const bool known = IsKeyword(keyword);
-        if (keyword == "BO_")
-            EndMessage();
-        else if (known && keyword != "SG_")
-            Interrupt();
+        if (known && keyword != "SG_") {
+            if (keyword == "BO_")
+                EndMessage();
+            else
+                Interrupt();
+        }
         if (keyword == "VERSION") {
             Next();
             m_reading.Database.Version = Text("the version text");
