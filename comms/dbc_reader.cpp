@@ -23,6 +23,8 @@ struct Token {
     // A text whose quote is left open: it ends with its line.
     bool Unclosed = false;
     int Line = 0;
+    // The line it ends on: a text's may be a later one.
+    int EndLine = 0;
     // The first token of its line: statements begin there.
     bool LineStart = false;
     // At the very start of its line, not indented.
@@ -228,9 +230,10 @@ int Utf16ByNuls(const std::string& text)
     return 0;
 }
 
-// The file's bytes as UTF-8 text, without a byte order mark. A file of
-// more UTF-8 sequences than bytes outside them is UTF-8 with a few faults,
-// else it is Windows-1252.
+// The file's bytes as UTF-8 text, without a byte order mark. A file with
+// any UTF-8 sequence of more than one byte is UTF-8, whatever bytes stray
+// from it: a guess by their numbers would read its degree signs as two
+// letters each, unwarned. Only a file without one is Windows-1252.
 void DecodeDbcText(std::string& text, std::vector<std::string>& warnings)
 {
     if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)) {
@@ -248,7 +251,7 @@ void DecodeDbcText(std::string& text, std::vector<std::string>& warnings)
     count.Sequences += mark ? 1 : 0;
     if (count.Faults == 0)
         return;
-    text = count.Sequences > count.Faults ? MendUtf8(text, warnings) : Cp1252ToUtf8(text);
+    text = count.Sequences > 0 ? MendUtf8(text, warnings) : Cp1252ToUtf8(text);
 }
 
 // --- Tokens.
@@ -260,15 +263,6 @@ bool IsNameByte(unsigned char c) { return IsDbcNameByte(c); }
 bool IsNbsp(const std::string& text, std::size_t at)
 {
     return text[at] == '\xC2' && at + 1 < text.size() && text[at + 1] == '\xA0';
-}
-
-// A text the reader would read back as one name: a long name that is not
-// one is not taken.
-bool IsDbcName(std::string_view text)
-{
-    if (text.empty() || (text[0] >= '0' && text[0] <= '9') || text.find("\xC2\xA0") != std::string_view::npos)
-        return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return IsNameByte(static_cast<unsigned char>(c)); });
 }
 
 bool IsNumberStart(const std::string& text, std::size_t at)
@@ -304,17 +298,137 @@ bool IsKeyword(std::string_view word)
     return Keywords().count(word) != 0;
 }
 
-// A line a statement starts: a keyword of the statements, which end in
-// "_", first on it. A text whose quote would close past one is left open.
-bool StartsStatement(const std::string& text, std::size_t at)
+std::size_t SkipBlanks(const std::string& text, std::size_t at)
 {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || IsNbsp(text, at)))
         at += text[at] == '\xC2' ? 2 : 1;
+    return at;
+}
+
+std::string_view WordAt(const std::string& text, std::size_t at)
+{
     const std::size_t begin = at;
     while (at < text.size() && IsDbcNameByte(static_cast<unsigned char>(text[at])) && !IsNbsp(text, at))
         ++at;
-    const std::string_view word(text.data() + begin, at - begin);
-    return !word.empty() && word.back() == '_' && IsKeyword(word);
+    return {text.data() + begin, at - begin};
+}
+
+// A text the reader would read back as one name, no keyword: a long name
+// that is not one is not taken.
+bool IsDbcName(std::string_view text)
+{
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9') || text.find("\xC2\xA0") != std::string_view::npos)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsNameByte(static_cast<unsigned char>(c)); })
+           && !IsKeyword(text);
+}
+
+// A line a statement starts: a keyword first on it.
+bool StartsStatement(const std::string& text, std::size_t at)
+{
+    return IsKeyword(WordAt(text, SkipBlanks(text, at)));
+}
+
+// A line that starts a message ("BO_ 256 Engine:") or a signal
+// ("SG_ Rpm :", "SG_ Gear m1 :").
+bool StartsMessageOrSignal(const std::string& text, std::size_t at)
+{
+    at = SkipBlanks(text, at);
+    const std::string_view keyword = WordAt(text, at);
+    if (keyword != "BO_" && keyword != "SG_")
+        return false;
+    at = SkipBlanks(text, at + keyword.size());
+    if (keyword == "BO_") {
+        const std::size_t digits = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at == digits)
+            return false;
+        at = SkipBlanks(text, at);
+    }
+    for (int names = keyword == "SG_" ? 2 : 1; names > 0; --names) {
+        const std::string_view name = WordAt(text, at);
+        if (name.empty() || (name[0] >= '0' && name[0] <= '9') || IsKeyword(name))
+            return false;
+        at = SkipBlanks(text, at + name.size());
+        if (at < text.size() && text[at] == ':')
+            return true;
+    }
+    return false;
+}
+
+// A line of words alone, as the symbol list's are: a statement's holds a
+// number, a text or a mark.
+bool HoldsWordsAlone(const std::string& text, std::size_t at)
+{
+    for (; at < text.size() && text[at] != '\n'; ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '/')
+            return true;
+        if (!IsDbcNameByte(c) && c != ' ' && c != '\t' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Where the first message or signal held in the text's bytes from at to
+// end starts: at their start, or after a blank or a line break. npos when
+// none is.
+std::size_t HeldStatement(const std::string& text, std::size_t at, std::size_t end)
+{
+    const std::string_view part(text.data() + at, end - at);
+    for (std::size_t mark = part.find('_'); mark != std::string_view::npos; mark = part.find('_', mark + 1)) {
+        if (mark < 2 || (part.compare(mark - 2, 3, "SG_") != 0 && part.compare(mark - 2, 3, "BO_") != 0))
+            continue;
+        const std::size_t word = at + mark - 2;
+        const char before = word == at ? ' ' : text[word - 1];
+        if ((before == ' ' || before == '\t' || before == '\n' || before == '\r' || before == '\xA0')
+            && StartsMessageOrSignal(text, word))
+            return word;
+    }
+    return std::string::npos;
+}
+
+// Whether every text of the file runs to the quote that closes it: its
+// quotes pair as the reader meets them, none is left open at the end, and
+// no text holds a message or a signal. Else a quote is stray, and a text
+// ends with its line where its closing quote would fall past a line that
+// starts a statement.
+bool TextsPair(const std::string& text)
+{
+    std::size_t at = 0;
+    std::size_t slash = text.find('/');
+    for (;;) {
+        const std::size_t open = text.find('"', at);
+        // A "//" comment before the quote hides the rest of its line.
+        if (slash < at)
+            slash = text.find('/', at);
+        while (slash < open && text[slash + 1] != '/')
+            slash = text.find('/', slash + 1);
+        if (slash < open) {
+            at = text.find('\n', slash);
+            if (at == std::string::npos)
+                return true;
+            continue;
+        }
+        if (open == std::string::npos)
+            return true;
+        // The closing quote: one after an odd run of backslashes is escaped.
+        std::size_t close = open;
+        for (;;) {
+            close = text.find('"', close + 1);
+            if (close == std::string::npos)
+                return false;
+            std::size_t before = close;
+            while (before > open + 1 && text[before - 1] == '\\')
+                --before;
+            if ((close - before) % 2 == 0)
+                break;
+        }
+        if (HeldStatement(text, open + 1, close) != std::string::npos)
+            return false;
+        at = close + 1;
+    }
 }
 
 // Progress is told, and a cancel looked for, once every this many bytes.
@@ -323,10 +437,28 @@ constexpr std::size_t kProgressStep = 256 * 1024;
 // Reads one token at a time: a large file is never held twice.
 class CDbcLexer {
 public:
-    CDbcLexer(const std::string& text, DbcReadProgress* progress) : m_text(text), m_progress(progress)
+    CDbcLexer(const std::string& text, DbcReadProgress* progress)
+        : m_text(text), m_progress(progress), m_textsPair(TextsPair(text))
     {
         if (m_progress != nullptr)
             m_progress->Total = text.size();
+    }
+
+    // Where it reads, to read again from there.
+    struct Place {
+        std::size_t At;
+        int Line;
+        bool LineStart;
+        bool ColumnZero;
+    };
+    Place Here() const { return {m_at, m_line, m_lineStart, m_columnZero}; }
+    bool TextsPairUp() const { return m_textsPair; }
+    void Return(const Place& place)
+    {
+        m_at = place.At;
+        m_line = place.Line;
+        m_lineStart = place.LineStart;
+        m_columnZero = place.ColumnZero;
     }
 
     Token Read()
@@ -368,6 +500,7 @@ public:
         m_columnZero = false;
         if (at >= text.size()) {
             token.LineStart = true;
+            token.EndLine = m_line;
             return token;
         }
         const auto c = static_cast<unsigned char>(text[at]);
@@ -425,13 +558,15 @@ public:
             token.Value = std::string(1, static_cast<char>(c));
             ++at;
         }
+        token.EndLine = m_line;
         return token;
     }
 
 private:
     // Where the text from the byte after its quote ends: at its closing
-    // quote, or, with its quote left open, at the end of its line when no
-    // quote follows or the next would close past a line a statement starts.
+    // quote, over as many lines as it takes. In a file with a stray quote,
+    // a text whose quote is left open ends with its line when no quote
+    // follows or the next would close past a line a statement starts.
     std::size_t TextEnd(std::size_t at, bool& unclosed) const
     {
         const std::string& text = m_text;
@@ -444,7 +579,7 @@ private:
             }
             if (t == '\\' && n + 1 < text.size() && (text[n + 1] == '"' || text[n + 1] == '\\')) {
                 ++n;
-            } else if (t == '\n') {
+            } else if (t == '\n' && !m_textsPair) {
                 lineEnd = std::min(lineEnd, n);
                 if (StartsStatement(text, n + 1))
                     break;
@@ -456,6 +591,8 @@ private:
 
     const std::string& m_text;
     DbcReadProgress* m_progress;
+    // Every quote of the file closes where it pairs.
+    bool m_textsPair;
     std::size_t m_at = 0;
     std::size_t m_nextReport = 0;
     int m_line = 1;
@@ -531,20 +668,43 @@ public:
             const std::size_t first = m_tokens;
             m_left = Left::Statement;
             m_statementLine = Peek().Line;
+            m_cut = false;
+            m_resume.Set = false;
+            m_interrupted.InMessage = false;
             try {
                 const Token& token = Peek();
                 if (token.Kind != TokenKind::Name)
                     throw DbcFault(token.Line, Quoted(token.Value) + " where a section keyword was expected");
                 Statement();
             } catch (const DbcFault& fault) {
+                std::string what = fault.what();
+                if (m_resume.Set) {
+                    // Broken after an object's keyword that starts a line:
+                    // the statement ended with the line before it.
+                    what = "Line " + std::to_string(m_statementLine) + ": " + m_resume.What
+                           + " expected, the line ends";
+                    m_lexer.Return(m_resume.Place);
+                    m_token = std::move(m_resume.Keyword);
+                    m_tokens = m_resume.Tokens;
+                    m_lastLine = m_resume.LastLine;
+                    m_cut = true;
+                }
                 if (m_firstFault.empty())
-                    m_firstFault = fault.what();
-                m_reading.Warnings.push_back(std::string(fault.what()) + "; " + LeftOut());
+                    m_firstFault = what;
+                m_reading.Warnings.push_back(what + "; " + LeftOut());
                 // The signals of a message left out are named in its warning.
                 if (m_left == Left::Message)
                     m_dropped = {&m_reading.Warnings, m_reading.Warnings.size() - 1, 0};
+                // A broken line among a message's signals leaves the message
+                // open for what follows it.
+                if (m_cut && m_interrupted.InMessage) {
+                    Reopen();
+                    m_interrupted.InMessage = false;
+                }
                 Resync(first);
             }
+            if (m_interrupted.InMessage)
+                RemoveRepeats(m_interrupted.Current);
         }
         EndMessage();
         Finish();
@@ -586,10 +746,45 @@ private:
         Token token = std::move(m_token);
         m_token = token.Kind == TokenKind::End ? token : m_lexer.Read();
         ++m_tokens;
-        if (token.Unclosed)
-            m_reading.Warnings.push_back("Line " + std::to_string(token.Line)
-                                         + ": the quote that opens here is not closed; the text ends with its line");
+        m_lastLine = token.EndLine;
+        if (token.Kind == TokenKind::Text)
+            PassText(token);
         return token;
+    }
+    void PassText(const Token& text)
+    {
+        // Past a text, the statement is what it began as.
+        m_resume.Set = false;
+        // Told once, though a statement read again may read it twice.
+        if (text.Begin < m_quoteTold)
+            return;
+        m_quoteTold = text.Begin + 1;
+        if (text.Unclosed)
+            m_reading.Warnings.push_back("Line " + std::to_string(text.Line)
+                                         + ": the quote that opens here is not closed; the text ends with its line");
+        if (!m_lexer.TextsPairUp())
+            TellHeld(text);
+    }
+    // A text in a file with a stray quote may take in a message or a
+    // signal, which it names.
+    void TellHeld(const Token& text)
+    {
+        std::string held;
+        for (std::size_t at = HeldStatement(text.Value, 0, text.Value.size()); at != std::string::npos;
+             at = HeldStatement(text.Value, at + 3, text.Value.size())) {
+            const bool signal = text.Value.compare(at, 3, "SG_") == 0;
+            std::size_t name = SkipBlanks(text.Value, at + 3);
+            if (!signal) {
+                while (text.Value[name] >= '0' && text.Value[name] <= '9')
+                    ++name;
+                name = SkipBlanks(text.Value, name);
+            }
+            held += std::string(held.empty() ? "" : ", ") + (signal ? "signal " : "message ")
+                    + DbcShownText(WordAt(text.Value, name));
+        }
+        if (!held.empty())
+            m_reading.Warnings.push_back("Line " + std::to_string(text.Line) + ": the text that opens here takes in "
+                                         + held + "; left out");
     }
     // A statement that ends in ';' met the end of the file first: it may be cut short.
     void CutShort(const char* what)
@@ -605,25 +800,48 @@ private:
     bool IsName(const char* name) const { return Peek().Kind == TokenKind::Name && Peek().Value == name; }
     bool AtKeyword() const { return Peek().Kind == TokenKind::Name && IsKeyword(Peek().Value); }
     bool AtStatement() const { return Peek().LineStart && AtKeyword(); }
-    // On to the next statement: a keyword at the start of a line or after
-    // a ';', and among a message's signals the next SG_ wherever it stands.
+    // A signal's line, wherever it stands.
+    bool AtSignal() const { return IsName("SG_") && StartsMessageOrSignal(m_text, Peek().Begin); }
+    // On to the next statement: the keyword the statement was cut at, a
+    // keyword at the start of a line or after a ';', and the next signal
+    // wherever it stands (among a message's signals, any SG_).
     void Resync(std::size_t first)
     {
+        if (m_cut && m_tokens != first)
+            return;
         if (m_tokens == first && Peek().Kind != TokenKind::End)
             Next();
         bool ended = false;
         while (Peek().Kind != TokenKind::End) {
-            if (AtKeyword() && (Peek().LineStart || ended || (m_inMessage && Peek().Value == "SG_")))
+            if (AtKeyword() && (Peek().LineStart || ended || (m_inMessage && IsName("SG_")) || AtSignal()))
                 return;
             ended = IsMark(";");
             Next();
         }
     }
-    [[noreturn]] void Expected(const std::string& what) const
+    // A statement keyword where an operand was expected, or the next line,
+    // ends the statement there, told by the statement's line, and the reader
+    // goes on at it.
+    [[noreturn]] void Expected(const std::string& what)
     {
         const Token& token = Peek();
-        const std::string found = token.Kind == TokenKind::End ? "the end of the file" : Quoted(token.Value);
-        throw DbcFault(token.Line, what + " expected, " + found + " found");
+        if (token.Kind != TokenKind::End && token.LineStart) {
+            m_cut = true;
+            throw DbcFault(m_statementLine, what + " expected, the line ends");
+        }
+        m_cut = AtKeyword();
+        if (token.Kind == TokenKind::End)
+            throw DbcFault(m_lastLine, what + " expected, the end of the file found");
+        throw DbcFault(m_cut ? m_statementLine : token.Line, what + " expected, " + Quoted(token.Value) + " found");
+    }
+    // An object's keyword ("CM_ SG_", "BA_ \"...\" BO_"): one that starts a
+    // line may start a statement of its own, where a statement broken after
+    // it before any text goes on.
+    void Object(const char* what)
+    {
+        if (Peek().LineStart && !m_resume.Set)
+            m_resume = {true, m_lexer.Here(), Peek(), m_tokens, m_lastLine, what};
+        Next();
     }
     void Mark(const char* mark)
     {
@@ -633,7 +851,7 @@ private:
     }
     std::string Name(const char* what)
     {
-        if (Peek().Kind != TokenKind::Name)
+        if (Peek().Kind != TokenKind::Name || AtKeyword())
             Expected(what);
         return Next().Value;
     }
@@ -646,7 +864,7 @@ private:
     // A name, as a view of the file's bytes where it can be.
     DbcText KeptName(const char* what)
     {
-        if (Peek().Kind != TokenKind::Name)
+        if (Peek().Kind != TokenKind::Name || AtKeyword())
             Expected(what);
         const Token token = Next();
         return token.Differs ? DbcText::Stored(m_store, token.Value) : DbcText::InFile(m_text.data() + token.Begin);
@@ -757,29 +975,30 @@ private:
         Next();
         SkipRest();
     }
-    void SkipLine()
-    {
-        const int line = Next().Line;
-        while (Peek().Kind != TokenKind::End && Peek().Line == line)
-            Next();
-    }
-    // To the end of the statement, strings and all.
+    // To the end of the statement, strings and all; one that a statement
+    // or a signal cuts short before its ';' is told.
     void SkipRest()
     {
-        while (Peek().Kind != TokenKind::End && !IsMark(";") && !AtStatement())
+        while (Peek().Kind != TokenKind::End && !IsMark(";") && !AtStatement() && !AtSignal())
             Next();
         if (IsMark(";"))
             Next();
         else if (Peek().Kind == TokenKind::End)
             CutShort("statement skipped");
+        else
+            Expected("';'");
     }
 
     void Statement()
     {
         const std::string keyword = Peek().Value;
         const bool known = IsKeyword(keyword);
-        if (known && keyword != "SG_")
-            EndMessage();
+        if (known && keyword != "SG_") {
+            if (keyword == "BO_")
+                EndMessage();
+            else
+                Interrupt();
+        }
         if (keyword == "VERSION") {
             Next();
             m_reading.Database.Version = Text("the version text");
@@ -789,16 +1008,25 @@ private:
             Next();
             if (IsMark(":"))
                 Next();
+            else if (Peek().LineStart)
+                Expected("':'");
             while (Peek().Kind != TokenKind::End) {
                 const std::string& value = Peek().Value;
                 if (Peek().ColumnZero
                     && (Peek().Kind != TokenKind::Name || value == "BS_" || value == "BU_" || value == "BO_"
                         || value == "VAL_TABLE_"))
                     break;
+                // A statement's line ends it wherever it stands.
+                if (Peek().LineStart && !HoldsWordsAlone(m_text, Peek().Begin))
+                    break;
                 Next();
             }
         } else if (keyword == "BS_") {
-            SkipLine();
+            const int line = Next().Line;
+            if (!IsMark(":") && Peek().LineStart)
+                Expected("':'");
+            while (Peek().Kind != TokenKind::End && Peek().Line == line)
+                Next();
         } else if (keyword == "BU_") {
             Nodes();
         } else if (keyword == "BO_") {
@@ -922,7 +1150,7 @@ private:
         const bool nameStored = Peek().Differs;
         signal.Name = KeptName("the signal name");
         m_leftName = signal.Name.Str();
-        if (Peek().Kind == TokenKind::Name) {
+        if (Peek().Kind == TokenKind::Name && !AtKeyword()) {
             const std::string mux = Peek().Value;
             Next();
             std::size_t at = 0;
@@ -1017,21 +1245,51 @@ private:
 
     void EndMessage()
     {
-        RemoveRepeats();
-        m_signalLines.clear();
+        RemoveRepeats(m_current);
         m_current = kNone;
         m_inMessage = false;
         m_dropped = {};
+    }
+    // A statement other than a message's ends the message's signals, but
+    // one cut short leaves them to the message: its repeats are left out
+    // once the statement is read and the message is not taken up again.
+    void Interrupt()
+    {
+        m_interrupted = {m_inMessage, m_current, m_dropped};
+        m_current = kNone;
+        m_inMessage = false;
+        m_dropped = {};
+    }
+    void Reopen()
+    {
+        if (m_interrupted.Current != m_reopened) {
+            ForgetNames();
+            m_reopened = m_interrupted.Current;
+        }
+        m_inMessage = true;
+        m_current = m_interrupted.Current;
+        m_dropped = m_interrupted.Dropped;
+    }
+
+    void ForgetNames()
+    {
+        std::unordered_map<std::string_view, std::uint32_t>().swap(m_names);
+        m_namesHeld = 0;
+        m_reopened = kNone;
     }
 
     // The repeats among the last message's signals are left out: found
     // once the message ends, by sorting, so a message of many signals
     // costs no more than its length.
-    void RemoveRepeats()
+    void RemoveRepeats(std::size_t current)
     {
-        if (m_current == kNone || m_reading.Database.Messages[m_current].Signals.empty())
+        if (current == m_reopened)
+            ForgetNames();
+        if (current == kNone || m_reading.Database.Messages[current].Signals.empty()) {
+            m_signalLines.clear();
             return;
-        DbcMessage& message = m_reading.Database.Messages[m_current];
+        }
+        DbcMessage& message = m_reading.Database.Messages[current];
         std::vector<std::uint32_t> order(message.Signals.size());
         for (std::uint32_t n = 0; n < order.size(); ++n)
             order[n] = n;
@@ -1081,6 +1339,7 @@ private:
             }
             message.Signals.erase(message.Signals.begin() + static_cast<std::ptrdiff_t>(kept), message.Signals.end());
         }
+        m_signalLines.clear();
     }
 
     DbcMessage* FindMessage(std::uint32_t id)
@@ -1093,14 +1352,24 @@ private:
         if (message == nullptr)
             return nullptr;
         const std::size_t m = static_cast<std::size_t>(message - m_reading.Database.Messages.data());
+        // A message taken up again may grow between look-ups: its names are
+        // kept by hash till it ends, so that none costs a sort.
+        if (m == m_reopened) {
+            for (; m_namesHeld < message->Signals.size(); ++m_namesHeld)
+                m_names.emplace(message->Signals[m_namesHeld].Name.View(), static_cast<std::uint32_t>(m_namesHeld));
+            const auto found = m_names.find(std::string_view(name));
+            return found == m_names.end() ? nullptr : &message->Signals[found->second];
+        }
         // The message's signals by name, made on the first look-up.
         std::vector<std::uint32_t>& index = m_index[m];
         if (index.size() != message->Signals.size()) {
             index.resize(message->Signals.size());
             for (std::uint32_t n = 0; n < index.size(); ++n)
                 index[n] = n;
+            // A name twice finds its first, the one kept when the message ends.
             std::sort(index.begin(), index.end(), [message](std::uint32_t a, std::uint32_t b) {
-                return message->Signals[a].Name < message->Signals[b].Name;
+                const int compared = DbcText::Compare(message->Signals[a].Name, message->Signals[b].Name);
+                return compared < 0 || (compared == 0 && a < b);
             });
         }
         const auto found = std::lower_bound(index.begin(), index.end(), std::string_view(name),
@@ -1117,13 +1386,13 @@ private:
     {
         Next();
         if (IsName("BO_")) {
-            Next();
+            Object("the comment");
             DbcMessage* message = FindMessage(MessageId());
             DbcText text = KeptText("the comment");
             if (message != nullptr)
                 message->Comment = std::move(text);
         } else if (IsName("SG_")) {
-            Next();
+            Object("the comment");
             DbcMessage* message = FindMessage(MessageId());
             const std::string name = Name("the signal name");
             DbcSignal* signal = FindSignal(message, name);
@@ -1131,19 +1400,20 @@ private:
             if (signal != nullptr)
                 signal->EditDetails().Comment = std::move(text);
         } else if (IsName("BU_")) {
-            Next();
+            Object("the comment");
             const std::string name = Name("the node name");
             std::string text = Text("the comment");
             const auto found = m_nodes.find(name);
             if (found != m_nodes.end())
                 m_reading.Database.Nodes[found->second].Comment = std::move(text);
         } else if (IsName("EV_")) {
-            ++m_reading.Skipped["CM_ " + Next().Value];
+            Object("the comment");
             Name("the name");
             Text("the comment");
+            ++m_reading.Skipped["CM_ EV_"];
         } else {
-            ++m_reading.Skipped["CM_"];
             Text("the comment");
+            ++m_reading.Skipped["CM_"];
         }
         End();
     }
@@ -1165,7 +1435,8 @@ private:
         DbcAttributeDefinition definition;
         definition.Object = DbcNetwork;
         if (IsName("BU_") || IsName("BO_") || IsName("SG_") || IsName("EV_")) {
-            const std::string object = Next().Value;
+            const std::string object = Peek().Value;
+            Object("the attribute name");
             if (object == "EV_") {
                 ++m_reading.Skipped["BA_DEF_ EV_"];
                 SkipRest();
@@ -1251,7 +1522,7 @@ private:
             SkipRest();
             return;
         }
-        Next();
+        Object("the attribute value");
         DbcMessage* message = nullptr;
         std::string target;
         if (object == DbcMessageObject || object == DbcSignalObject)
@@ -1305,6 +1576,8 @@ private:
     {
         Next();
         if (Peek().Kind != TokenKind::Number) {
+            if (AtKeyword())
+                Expected("the message identifier");
             ++m_reading.Skipped["VAL_ (environment variables)"];
             SkipRest();
             return;
@@ -1500,7 +1773,10 @@ private:
         case Left::Message:
             return m_leftName.empty() ? "the message left out" : "message " + DbcShownText(m_leftName) + " left out";
         case Left::Signal:
-            return m_leftName.empty() ? "the signal left out" : "signal " + DbcShownText(m_leftName) + " left out";
+            // A keyword alone on its line leaves no signal out.
+            if (m_leftName.empty())
+                return m_cut ? "statement skipped" : "the signal left out";
+            return "signal " + DbcShownText(m_leftName) + " left out";
         case Left::Statement:
             break;
         }
@@ -1518,6 +1794,35 @@ private:
         std::size_t Count = 0;
     };
     DroppedList m_dropped;
+    // The message whose signals a statement broke into: taken up again when
+    // the statement is cut short.
+    struct Interrupted {
+        bool InMessage = false;
+        std::size_t Current = kNone;
+        DroppedList Dropped;
+    };
+    Interrupted m_interrupted;
+    // The message last taken up again, and its first signals by name.
+    std::size_t m_reopened = kNone;
+    std::unordered_map<std::string_view, std::uint32_t> m_names;
+    std::size_t m_namesHeld = 0;
+    // The statement was cut short at a keyword or a line, where the reader
+    // goes on.
+    bool m_cut = false;
+    // The first object's keyword of the statement that starts a line.
+    struct Resume {
+        bool Set = false;
+        CDbcLexer::Place Place {};
+        Token Keyword;
+        std::size_t Tokens = 0;
+        int LastLine = 0;
+        const char* What = "";
+    };
+    Resume m_resume;
+    // The line the last token read ends on.
+    int m_lastLine = 1;
+    // Where the next quote left open to tell may start.
+    std::size_t m_quoteTold = 0;
     int m_statementLine = 0;
     // Where it starts, for the lines of the notes on repeats; and its
     // signals whose names stand on a line after their keywords' or are not

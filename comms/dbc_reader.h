@@ -17,18 +17,25 @@
 // attributes, VAL_ value tables and SIG_VALTYPE_. Everything else is
 // skipped and counted by its keyword.
 //
-// The file may be UTF-8 (with or without its byte order mark; a few bytes
-// that are not UTF-8 are read as U+FFFD with a warning), UTF-16 with or
-// without its mark, or Windows-1252 (a file of more bytes that are not
-// UTF-8 than UTF-8 sequences); texts come out as UTF-8. A repeated message
-// identifier or signal name is left out with a note; a statement that
-// cannot be read is skipped with a warning naming its line, and the message
-// or signal it belongs to is left out; a word that is no keyword is read
-// past to the next statement, among a message's signals to its next SG_.
-// Every signal left out is named in its note or warning. A quote left open
-// ends with its line, and a file that ends inside a statement, with a
-// warning each. A file with faults but no message read is refused as a
-// whole. Time and memory grow with the file's length alone.
+// The file may be UTF-8 (with or without its byte order mark; bytes that
+// are not UTF-8 in a file with any UTF-8 sequence of more than one byte
+// are read as U+FFFD with a warning), UTF-16 with or without its mark, or
+// Windows-1252 (a file of bytes above 127 none of which make a UTF-8
+// sequence); texts come out as UTF-8. A repeated message identifier or
+// signal name is left out with a note; a statement that cannot be read is
+// skipped with a warning naming its line, and the message or signal it
+// belongs to is left out; a word that is no keyword is read past to the
+// next statement, among a message's signals to its next SG_. A statement
+// keyword where an operand is expected, or a line that does not go on with
+// one, ends the statement there, and the reader goes on at the keyword or
+// the line; a broken line among a message's signals leaves the signals
+// after it to the message. Every signal left out is named in its note or
+// warning. A text runs to its closing quote over as many lines as it
+// takes; in a file with a stray quote (one left open at the end, or a text
+// that would take in a message or a signal) a quote left open ends with
+// its line, and a file that ends inside a statement, with a warning each.
+// A file with faults but no message read is refused as a whole. Time and
+// memory grow with the file's length alone.
 
 inline constexpr const char* kDbcCycleTimeAttribute = "GenMsgCycleTime";
 inline constexpr const char* kDbcFrameFormatAttribute = "VFrameFormat";

@@ -2,7 +2,9 @@
 // signals, and 64 MB of messages of eight signals each (the largest file
 // the import reads). The figures are the time of one read, goal under 2 s
 // each, and the heap the reading holds at its peak with the file's own
-// bytes, as a multiple of the file, goal under 3.
+// bytes, as a multiple of the file, goal under 3. A third file has a
+// broken line before each of a message's 100,000 signals, the message
+// taken up again after each: its time, goal under 2 s, stays linear.
 #include "benchmarks/bench_goals.h"
 #include "comms/dbc_reader.h"
 
@@ -42,6 +44,18 @@ std::string ManyMessages(std::size_t bytes)
             text += " SG_ Value_" + std::to_string(m) + "_" + std::to_string(s) + " : " + std::to_string(8 * s + 7)
                     + "|8@0+ (0.5,-40) [-40|87.5] \"" + kUnits[s % 4] + "\" Logger\n";
         text += "\n";
+    }
+    return text;
+}
+
+// A lone CM_, or a signal's comment without its ';', before each signal.
+std::string BrokenLines(int signals)
+{
+    std::string text = "VERSION \"\"\n\nBU_: Ecu Logger\n\nBO_ 1024 Wide: 64 Ecu\n";
+    for (int s = 0; s < signals; ++s) {
+        const std::string name = "Signal_" + std::to_string(s);
+        text += s % 2 == 0 ? "CM_\n" : "CM_ SG_ 1024 Signal_" + std::to_string(s - 1) + " \"Comment\"\n";
+        text += " SG_ " + name + " : " + std::to_string(s % 512) + "|1@1+ (1,0) [0|1] \"\" Logger\n";
     }
     return text;
 }
@@ -109,8 +123,15 @@ void BM_SixtyFourMegabytes(benchmark::State& state)
     Read(state, text, messages);
 }
 
+void BM_BrokenLineBeforeEachSignal(benchmark::State& state)
+{
+    static const std::string text = BrokenLines(100000);
+    Read(state, text, 1);
+}
+
 BENCHMARK(BM_OneMessageOf100000Signals)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
 BENCHMARK(BM_SixtyFourMegabytes)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+BENCHMARK(BM_BrokenLineBeforeEachSignal)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
 
 } // namespace
 
@@ -142,5 +163,7 @@ int main(int argc, char** argv)
                               kGoalMs);
         benchgoals::PrintGoal("  its peak memory with the file's bytes, times the file",
                               PeakMemory(ManyMessages(64 * 1024 * 1024)), kGoalMemory);
+        benchgoals::PrintGoal("DBC file of a broken line before each of 100,000 signals read, ms",
+                              reporter.NsPerItem("BM_BrokenLineBeforeEachSignal", 1) / 1e6, kGoalMs);
     });
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -240,6 +242,21 @@ TEST(DbcReader, AFileWithNoReadableMessageIsRefused)
     EXPECT_TRUE(again.Warnings.empty());
 }
 
+// The symbol list's names are words alone on their lines, keywords or not;
+// a line that holds more ends it, indented or not.
+TEST(DbcReader, TheSymbolListEndsAtAStatementsLine)
+{
+    const DbcReading reading = ReadDbcText("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
+                                           "NS_ :\n\tNS_DESC_ CM_\n\tOWN_SYMBOL_\nCM_ SG_ 1 S \"Speed\";\n"
+                                           "  BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 100;\n"
+                                           "BA_ \"GenMsgCycleTime\" BO_ 1 10;\n");
+    ASSERT_TRUE(reading.Parsed()) << reading.Error;
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    EXPECT_EQ(reading.Database.Messages[0].Signals.at(0).Details().Comment, "Speed");
+    EXPECT_EQ(DbcCycleTime(reading.Database.Messages[0]), 10);
+    EXPECT_TRUE(reading.Warnings.empty());
+}
+
 TEST(DbcReader, LeavesOutRepeatsAndSkipsUnreadSectionsWithCounts)
 {
     const char* const text = "BO_ 16 A: 8 X\n"
@@ -396,6 +413,14 @@ DbcReading ReadFixture(const std::string& name)
     return reading;
 }
 
+std::vector<std::string> SignalNames(const DbcMessage& message)
+{
+    std::vector<std::string> names;
+    for (const DbcSignal& signal : message.Signals)
+        names.push_back(signal.Name.Str());
+    return names;
+}
+
 // One hand-written file a construct, read as the common CAN tools read it.
 TEST(DbcReaderCorpus, EscapedQuotesAndTheWholeFdFrame)
 {
@@ -473,16 +498,17 @@ TEST(DbcReaderCorpus, DefaultsLongNamesAndTheWhole64BitRange)
     EXPECT_EQ(engine.Signals[1].Name, "Short");
     EXPECT_EQ(engine.Signals[1].Receivers, std::vector<std::string> {"Powertrain_Control_Module_Of_The_Engine"});
 
-    // A long name that would not read back as one name, or that another
-    // signal of the message has, is not taken.
+    // A long name that would not read back as one name (two words, a
+    // keyword), or that another signal of the message has, is not taken.
     const DbcReading odd = ReadDbcText("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
                                        " SG_ T : 8|8@1+ (1,0) [0|1] \"\" X\n"
+                                       " SG_ U : 16|8@1+ (1,0) [0|1] \"\" X\n"
                                        "BA_DEF_ SG_ \"SystemSignalLongSymbol\" STRING;\n"
                                        "BA_ \"SystemSignalLongSymbol\" SG_ 1 S \"Two words\";\n"
-                                       "BA_ \"SystemSignalLongSymbol\" SG_ 1 T \"S\";\n");
+                                       "BA_ \"SystemSignalLongSymbol\" SG_ 1 T \"S\";\n"
+                                       "BA_ \"SystemSignalLongSymbol\" SG_ 1 U \"VAL_\";\n");
     ASSERT_EQ(odd.Database.Messages.size(), 1u);
-    EXPECT_EQ(odd.Database.Messages[0].Signals[0].Name, "S");
-    EXPECT_EQ(odd.Database.Messages[0].Signals[1].Name, "T");
+    EXPECT_EQ(SignalNames(odd.Database.Messages[0]), (std::vector<std::string> {"S", "T", "U"}));
 
     const DbcReading tables = ReadFixture("value_tables_64bit.dbc");
     ASSERT_EQ(tables.Database.Messages.size(), 1u);
@@ -544,14 +570,6 @@ TEST(DbcReaderCorpus, BadStatementsLeaveTheRestAndControlBytesAreShown)
     const DbcReading none = ReadDbcText(Fixture("no_readable_message.dbc"));
     EXPECT_EQ(none.Error, "Line 5: message identifier 536870912 is not a CAN identifier");
     EXPECT_TRUE(none.Database.Messages.empty());
-}
-
-std::vector<std::string> SignalNames(const DbcMessage& message)
-{
-    std::vector<std::string> names;
-    for (const DbcSignal& signal : message.Signals)
-        names.push_back(signal.Name.Str());
-    return names;
 }
 
 // A line of signals that goes wrong costs no signal after it: each is read,
@@ -633,10 +651,12 @@ TEST(DbcReaderCorpus, SignalsOfNoMessageReadAreNamed)
                                          "signals Lost, AlsoLost"}));
 }
 
-// A quote left open ends with its line when no quote follows, or when the
-// next would close past a line that starts a statement; a text over
-// several lines is kept whole.
-TEST(DbcReader, AQuoteLeftOpenEndsWithItsLine)
+// A text runs to its closing quote, over lines whatever they start with.
+// In a file with a stray quote (one left open at its end, or a text that
+// would take in a message's or a signal's line), a quote left open ends
+// with its line when no quote follows, or when the next would close past a
+// line that starts a statement.
+TEST(DbcReader, ATextRunsToItsClosingQuote)
 {
     const struct {
         const char* text;
@@ -644,9 +664,19 @@ TEST(DbcReader, AQuoteLeftOpenEndsWithItsLine)
         std::vector<std::string> warnings;
     } cases[] = {
         {"CM_ BO_ 1 \"Two\r\nlines\";\n", "Two\r\nlines", {}},
+        {"CM_ BO_ 1 \"Sent while\nBO_ 2 is not;\nVAL_ tables as below\";\nBA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 9;\n"
+         "BA_ \"GenMsgCycleTime\" BO_ 1 10;\n",
+         "Sent while\nBO_ 2 is not;\nVAL_ tables as below", {}},
         {"CM_ BO_ 1 \"Held \\\"open\\\"\r\nBA_ \"GenMsgCycleTime\" BO_ 1 10;\n", "Held \"open\"",
          {"Line 2: the quote that opens here is not closed; the text ends with its line",
-          "Line 3: ';' expected, 'BA_' found; statement skipped"}},
+          "Line 2: ';' expected, the line ends; statement skipped"}},
+        // Quotes that pair only by taking in a signal's line are stray:
+        // the signal is read.
+        {"CM_ BO_ 1 \"Open\n SG_ S : 0|8@1+ (1,0) [0|1] \"kPa\" X\nCM_ SG_ 1 S \"Shut;\n", "Open",
+         {"Line 2: the quote that opens here is not closed; the text ends with its line",
+          "Line 2: ';' expected, the line ends; statement skipped",
+          "Line 4: the quote that opens here is not closed; the text ends with its line",
+          "Line 4: the file ends inside this statement; read as far as it goes"}},
         {"CM_ BO_ 1 \"Last", "Last",
          {"Line 2: the quote that opens here is not closed; the text ends with its line",
           "Line 2: the file ends inside this statement; read as far as it goes"}},
@@ -658,6 +688,21 @@ TEST(DbcReader, AQuoteLeftOpenEndsWithItsLine)
         EXPECT_EQ(reading.Warnings, c.warnings) << c.text;
         EXPECT_EQ(reading.Database.Messages[0].Comment, c.comment) << c.text;
     }
+    const DbcReading cycle = ReadDbcText(std::string("BO_ 1 A: 8 X\n") + cases[1].text);
+    EXPECT_EQ(DbcCycleTime(cycle.Database.Messages.at(0)), 10);
+    // A stray quote's text that takes in a signal on its line names it.
+    const DbcReading held = ReadDbcText("BO_ 1 A: 8 X SG_ S : 0|8@1+ (1,0) [0|1] \"rpm X SG_ T : 8|8@1+ (1,0) [0|1] "
+                                        "\"kPa\" X\n SG_ U : 16|8@1+ (1,0) [0|1] \"\" X\n");
+    ASSERT_EQ(held.Database.Messages.size(), 1u);
+    EXPECT_EQ(SignalNames(held.Database.Messages[0]), (std::vector<std::string> {"S", "U"}));
+    EXPECT_EQ(held.Warnings, (std::vector<std::string> {
+                                 "Line 1: the text that opens here takes in signal T; left out",
+                                 "Line 1: ' X' where a section keyword was expected; statement skipped",
+                                 "Line 1: the quote that opens here is not closed; the text ends with its line"}));
+    const DbcReading stray = ReadDbcText(std::string("BO_ 1 A: 8 X\n") + cases[3].text);
+    ASSERT_EQ(SignalNames(stray.Database.Messages.at(0)), std::vector<std::string> {"S"});
+    EXPECT_EQ(stray.Database.Messages[0].Signals[0].Unit, "kPa");
+    EXPECT_EQ(stray.Database.Messages[0].Signals[0].Details().Comment, "Shut;");
     // The text of a statement not read ends with its line too, and the
     // message after it is read.
     const DbcReading version = ReadDbcText("VERSION \"1\nBO_ 1 A: 8 X\n");
@@ -695,6 +740,121 @@ TEST(DbcReader, AFileCutInsideAStatementIsTold)
     for (const char* whole : {"VAL_ 1 S 0 \"Off\" 1 \"On\";", " SG_ T : 8|8@1+ (1,0) [0|1] \"\" X"}) {
         const DbcReading reading = ReadDbcText(std::string(message) + whole);
         EXPECT_TRUE(reading.Warnings.empty()) << whole;
+    }
+}
+
+// A statement keyword where an operand is expected, or a next line that
+// does not go on with one, ends the statement broken there, told by the
+// statement's line, and the reader goes on at the keyword: the message or
+// signal it starts is read as itself, and a message among whose signals
+// the broken line stands keeps those after it.
+TEST(DbcReaderCorpus, AKeywordWhereAnOperandIsExpectedEndsTheStatement)
+{
+    struct Message {
+        std::uint32_t id;
+        std::vector<std::string> signals;
+    };
+    const struct {
+        const char* file;
+        std::vector<Message> messages;
+        std::vector<std::string> warnings;
+    } files[] = {
+        {"lone_sg_before_message.dbc",
+         {{256, {"Rpm", "Oil"}}, {257, {"Gear", "Clutch"}}},
+         {"Line 8: the signal name expected, the line ends; statement skipped"}},
+        {"lone_sg_between_signals.dbc",
+         {{256, {"Rpm", "Oil", "Fuel"}}},
+         {"Line 7: the signal name expected, the line ends; statement skipped"}},
+        {"lone_cm_between_signals.dbc",
+         {{256, {"Rpm", "Oil", "Fuel"}}, {257, {"Gear"}}},
+         {"Line 7: the comment expected, the line ends; statement skipped"}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        const DbcReading reading = ReadFixture(f.file);
+        ASSERT_EQ(reading.Database.Messages.size(), f.messages.size());
+        for (std::size_t m = 0; m < f.messages.size(); ++m) {
+            EXPECT_EQ(reading.Database.Messages[m].Id, f.messages[m].id);
+            EXPECT_EQ(SignalNames(reading.Database.Messages[m]), f.messages[m].signals);
+        }
+        EXPECT_EQ(reading.Warnings, f.warnings);
+        EXPECT_TRUE(reading.Notes.empty());
+    }
+    // The comments after them find their signals under their own identifiers.
+    EXPECT_EQ(ReadFixture("lone_sg_before_message.dbc").Database.Messages.at(1).Signals.at(0).Details().Comment,
+              "Gear engaged");
+    EXPECT_EQ(ReadFixture("lone_sg_between_signals.dbc").Database.Messages.at(0).Signals.at(1).Details().Comment,
+              "Oil pressure");
+    EXPECT_EQ(ReadFixture("lone_cm_between_signals.dbc").Database.Messages.at(0).Signals.at(2).Details().Comment,
+              "Fuel level");
+
+    // Every statement's keyword alone, or its line cut short, between two
+    // signals of a message.
+    const std::string head = "BO_ 1 A: 8 X\n SG_ Rpm : 0|8@1+ (1,0) [0|1] \"\" X\n";
+    const std::string tail = " SG_ Oil : 8|8@1+ (1,0) [0|1] \"\" X\nBO_ 2 B: 8 X\n SG_ Gear : 0|8@1+ (1,0) [0|1] \"\" X\n";
+    const std::vector<std::string> both = {"Rpm", "Oil"};
+    const struct {
+        const char* line;
+        const char* warning;
+        std::vector<std::string> signals;
+    } lines[] = {
+        {" SG_", "Line 3: the signal name expected, the line ends; statement skipped", both},
+        {" SG_ Half : 16|8@1+ (1", "Line 3: ',' expected, the line ends; signal Half left out", both},
+        {" SG_ Half", "Line 3: ':' expected, the line ends; signal Half left out", both},
+        {" SG_ SG_ Oil : 8|8@1+ (1,0) [0|1] \"\" X", "Line 3: the signal name expected, 'SG_' found; statement skipped",
+         both},
+        {"BO_",
+         "Line 3: the message identifier expected, the line ends; the message left out, with its signals Oil",
+         {"Rpm"}},
+        {"BO_ 3 Half", "Line 3: ':' expected, the line ends; message Half left out, with its signals Oil", {"Rpm"}},
+        {"CM_", "Line 3: the comment expected, the line ends; statement skipped", both},
+        {"CM_ SG_ 1", "Line 3: the signal name expected, the line ends; statement skipped", both},
+        {"BA_", "Line 3: the attribute name expected, the line ends; statement skipped", both},
+        {"BA_ \"GenMsgCycleTime\" BO_", "Line 3: ';' expected, the line ends; statement skipped", both},
+        {"BA_DEF_", "Line 3: the attribute name expected, the line ends; statement skipped", both},
+        {"BA_DEF_DEF_", "Line 3: the attribute name expected, the line ends; statement skipped", both},
+        {"VAL_", "Line 3: the message identifier expected, the line ends; statement skipped", both},
+        {"VAL_ 1 Rpm 0 \"Off\"", "Line 3: ';' expected, the line ends; statement skipped", both},
+        {"SIG_VALTYPE_", "Line 3: the message identifier expected, the line ends; statement skipped", both},
+        {"SG_MUL_VAL_ 1", "Line 3: the signal name expected, the line ends; statement skipped", both},
+        {"BU_", "Line 3: ':' expected, the line ends; statement skipped", both},
+        {"VERSION", "Line 3: the version text expected, the line ends; statement skipped", both},
+        {"NS_", "Line 3: ':' expected, the line ends; statement skipped", both},
+        {"BS_", "Line 3: ':' expected, the line ends; statement skipped", both},
+        {"BO_TX_BU_ 1 :", "Line 3: ';' expected, the line ends; statement skipped", both},
+        {"VAL_TABLE_", "Line 3: ';' expected, the line ends; statement skipped", both},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line);
+        const DbcReading reading = ReadDbcText(head + l.line + "\n" + tail);
+        ASSERT_EQ(reading.Database.Messages.size(), 2u);
+        EXPECT_EQ(SignalNames(reading.Database.Messages[0]), l.signals);
+        EXPECT_EQ(SignalNames(reading.Database.Messages[1]), std::vector<std::string> {"Gear"});
+        EXPECT_EQ(reading.Warnings, std::vector<std::string> {l.warning});
+    }
+    // Comments cut short between the signals find theirs, the message taken
+    // up again after each.
+    const DbcReading comments = ReadDbcText(head + "CM_ SG_ 1 Rpm \"Crank\"\n" + tail.substr(0, tail.find("BO_"))
+                                            + "CM_ SG_ 1 Oil \"Pressure\"\n SG_ Fuel : 16|8@1+ (1,0) [0|1] \"\" X\n");
+    ASSERT_EQ(comments.Database.Messages.size(), 1u);
+    const std::vector<DbcSignal>& commented = comments.Database.Messages[0].Signals;
+    EXPECT_EQ(SignalNames(comments.Database.Messages[0]), (std::vector<std::string> {"Rpm", "Oil", "Fuel"}));
+    ASSERT_EQ(commented.size(), 3u);
+    EXPECT_EQ(commented[0].Details().Comment, "Crank");
+    EXPECT_EQ(commented[1].Details().Comment, "Pressure");
+    EXPECT_EQ(comments.Warnings, (std::vector<std::string> {"Line 3: ';' expected, the line ends; statement skipped",
+                                                            "Line 5: ';' expected, the line ends; statement skipped"}));
+    // One before a message leaves the message its own.
+    for (const char* line : {" SG_", "CM_", "BA_DEF_", "BA_ \"GenMsgCycleTime\"", "VAL_ 1 Rpm 0 \"Off\""}) {
+        SCOPED_TRACE(line);
+        const DbcReading reading = ReadDbcText(head + tail.substr(0, tail.find("BO_")) + line + "\n"
+                                               + tail.substr(tail.find("BO_")));
+        ASSERT_EQ(reading.Database.Messages.size(), 2u);
+        EXPECT_EQ(SignalNames(reading.Database.Messages[0]), both);
+        EXPECT_EQ(reading.Database.Messages[1].Id, 2u);
+        EXPECT_EQ(SignalNames(reading.Database.Messages[1]), std::vector<std::string> {"Gear"});
+        ASSERT_EQ(reading.Warnings.size(), 1u);
+        EXPECT_EQ(reading.Warnings[0].rfind("Line 4: ", 0), 0u) << reading.Warnings[0];
     }
 }
 
@@ -766,6 +926,24 @@ TEST(DbcReaderCorpus, AFewBytesThatAreNotUtf8AreToldByTheirLines)
     EXPECT_EQ(two.Database.Messages[0].Comment, "\xef\xbf\xbd\xef\xbf\xbd");
     EXPECT_EQ(two.Warnings,
               std::vector<std::string> {"Line 3: bytes 0xE4, 0xFC are not UTF-8; read as \xef\xbf\xbd"});
+
+    // As many stray bytes as UTF-8 sequences, or more: still UTF-8, its
+    // degree signs kept and each stray byte told.
+    const DbcReading many = ReadFixture("utf8_as_many_bad_bytes.dbc");
+    ASSERT_EQ(many.Database.Messages.size(), 1u);
+    const std::vector<DbcSignal>& temperatures = many.Database.Messages[0].Signals;
+    ASSERT_EQ(temperatures.size(), 2u);
+    EXPECT_EQ(temperatures[0].Unit, "\xc2\xb0" "C");
+    EXPECT_EQ(temperatures[1].Unit, "\xc2\xb0" "C");
+    EXPECT_EQ(temperatures[0].Details().Comment, "Bis 150 \xef\xbf\xbd" "C");
+    EXPECT_EQ(many.Warnings, (std::vector<std::string> {"Line 9: byte 0xB0 is not UTF-8; read as \xef\xbf\xbd",
+                                                        "Line 10: byte 0xB0 is not UTF-8; read as \xef\xbf\xbd"}));
+    const DbcReading more = ReadDbcText("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\xc2\xb0" "C\" X\n"
+                                        "CM_ SG_ 1 S \"\xb0\xe4\xfc\";\n");
+    ASSERT_EQ(more.Database.Messages.size(), 1u);
+    EXPECT_EQ(more.Database.Messages[0].Signals.at(0).Unit, "\xc2\xb0" "C");
+    EXPECT_EQ(more.Warnings,
+              std::vector<std::string> {"Line 3: bytes 0xB0, 0xE4, 0xFC are not UTF-8; read as \xef\xbf\xbd"});
 }
 
 TEST(DbcReaderCorpus, NodeListsOnSeveralLines)
@@ -781,54 +959,66 @@ TEST(DbcReaderCorpus, NodeListsOnSeveralLines)
     EXPECT_TRUE(reading.Warnings.empty());
 }
 
+// The words of a line: its names, and texts' quotes and the marks between
+// as words of their own.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> found;
+    std::string word;
+    for (std::size_t at = 0; at <= line.size(); ++at) {
+        const bool nbsp = at + 1 < line.size() && line[at] == '\xC2' && line[at + 1] == '\xA0';
+        const auto c = at < line.size() ? static_cast<unsigned char>(line[at]) : 0;
+        if (!nbsp && IsDbcNameByte(c)) {
+            word += static_cast<char>(c);
+            continue;
+        }
+        if (!word.empty())
+            found.push_back(word);
+        word.clear();
+        if (c == '"' || c == ',' || c == ';')
+            found.push_back(std::string(1, static_cast<char>(c)));
+        at += nbsp ? 1 : 0;
+    }
+    return found;
+}
+
+// The words of the notes and warnings: where what was left out is named.
+std::set<std::string> ToldWords(const DbcReading& reading)
+{
+    std::set<std::string> told;
+    for (const std::vector<std::string>* lines : {&reading.Warnings, &reading.Notes})
+        for (const std::string& line : *lines)
+            for (const std::string& word : Words(line))
+                told.insert(word);
+    return told;
+}
+
 // Every signal line of every file is read or named where it is told: the
 // names after "SG_" that opens a statement, against the signals read and
 // the words of the notes and warnings.
 TEST(DbcReaderCorpus, NoSignalIsLeftOutUnnamed)
 {
-    const auto words = [](const std::string& line) {
-        std::vector<std::string> found;
-        std::string word;
-        for (std::size_t at = 0; at <= line.size(); ++at) {
-            const bool nbsp = at + 1 < line.size() && line[at] == '\xC2' && line[at + 1] == '\xA0';
-            const auto c = at < line.size() ? static_cast<unsigned char>(line[at]) : 0;
-            if (!nbsp && IsDbcNameByte(c)) {
-                word += static_cast<char>(c);
-                continue;
-            }
-            if (!word.empty())
-                found.push_back(word);
-            word.clear();
-            // Texts and the marks between stand as words of their own.
-            if (c == '"' || c == ',' || c == ';')
-                found.push_back(std::string(1, static_cast<char>(c)));
-            at += nbsp ? 1 : 0;
-        }
-        return found;
-    };
     // All but the files in other encodings and the one whose signals take long names.
     const std::vector<std::string> files = {
         "attribute_defaults.dbc", "bad_statements.dbc", "control_bytes.dbc", "cut_inside_statement.dbc",
         "escaped_quotes.dbc", "extended_mux.dbc", "fd_frame.dbc", "frame_format_default.dbc", "frame_format_int.dbc",
-        "independent_signals.dbc", "nbsp_before_sg.dbc", "nodes_on_lines.dbc", "receivers_next_line.dbc",
-        "signals_outside_message.dbc", "stray_word.dbc", "two_signals_one_line.dbc", "unit_quote_open.dbc",
-        "utf8.dbc", "utf8_few_bad_bytes.dbc", "value_tables_64bit.dbc"};
+        "independent_signals.dbc", "lone_cm_between_signals.dbc", "lone_sg_before_message.dbc",
+        "lone_sg_between_signals.dbc", "nbsp_before_sg.dbc", "nodes_on_lines.dbc", "powertrain.dbc",
+        "receivers_next_line.dbc", "signals_outside_message.dbc", "stray_word.dbc", "two_signals_one_line.dbc",
+        "unit_quote_open.dbc", "utf8.dbc", "utf8_as_many_bad_bytes.dbc", "utf8_few_bad_bytes.dbc",
+        "value_tables_64bit.dbc"};
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const std::string text = Fixture(file);
         const DbcReading reading = ReadFixture(file);
-        std::set<std::string> known;
+        std::set<std::string> known = ToldWords(reading);
         for (const DbcMessage& message : reading.Database.Messages)
             for (const DbcSignal& signal : message.Signals)
                 known.insert(signal.Name.Str());
-        for (const std::vector<std::string>* told : {&reading.Warnings, &reading.Notes})
-            for (const std::string& line : *told)
-                for (const std::string& word : words(line))
-                    known.insert(word);
         std::size_t signals = 0;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
-            const std::vector<std::string> found = words(line);
+            const std::vector<std::string> found = Words(line);
             for (std::size_t n = 0; n + 1 < found.size(); ++n) {
                 // Comments and attributes of signals name a signal, they are none.
                 const bool named =
@@ -840,6 +1030,77 @@ TEST(DbcReaderCorpus, NoSignalIsLeftOutUnnamed)
             }
         }
         EXPECT_GT(signals, 0u);
+    }
+}
+
+// Lines of junk put into a file, each at every line after its symbol list:
+// no message is lost, no signal is read into another message, each signal
+// not read is named where it is told, and the junk's line is told unless
+// it stands inside a text. The files: one as the CAN tools write it, and
+// one with a stray word before a signal.
+TEST(DbcReaderCorpus, JunkLinesMoveNoSignalAndLoseNoneUnnamed)
+{
+    const std::vector<std::string> junk = {
+        "SG_", " SG_", "BO_", "CM_", "BA_", "BA_DEF_", "BA_DEF_DEF_", "VAL_", "SIG_VALTYPE_", "SG_MUL_VAL_",
+        "BU_", "NS_", "BS_", "VERSION", "BO_TX_BU_", "VAL_TABLE_", "EV_", "SIG_GROUP_",
+        " SG_ Half : 7|8@0+ (1", " SG_ Half", "BO_ 300 Half", "CM_ SG_ 256", "CM_ BO_ 256 \"Half",
+        "BA_ \"GenMsgCycleTime\" BO_", "BA_DEF_ SG_", "VAL_ 256 EngineSpeed 0 \"Off\"", "\""};
+    for (const auto& [name, count] : {std::pair<const char*, std::size_t> {"powertrain.dbc", 9},
+                                      std::pair<const char*, std::size_t> {"stray_word.dbc", 5}}) {
+        SCOPED_TRACE(name);
+        const DbcReading original = ReadFixture(name);
+        std::set<std::uint32_t> ids;
+        std::map<std::string, std::uint32_t> messageOf;
+        for (const DbcMessage& message : original.Database.Messages) {
+            ids.insert(message.Id);
+            for (const DbcSignal& signal : message.Signals)
+                messageOf[signal.Name.Str()] = message.Id;
+        }
+        ASSERT_EQ(messageOf.size(), count);
+        std::vector<std::string> lines;
+        std::istringstream in(Fixture(name));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const auto symbols = std::find(lines.begin(), lines.end(), "BS_:");
+        const std::size_t first = symbols == lines.end() ? 0 : static_cast<std::size_t>(symbols - lines.begin()) + 1;
+        for (const std::string& line : junk) {
+            for (std::size_t at = first; at <= lines.size(); ++at) {
+                std::string text;
+                std::size_t quotes = 0;
+                for (std::size_t n = 0; n <= lines.size(); ++n) {
+                    if (n == at)
+                        text += line + "\n";
+                    if (n < lines.size())
+                        text += lines[n] + "\n";
+                    quotes += n < at ? std::count(lines[n].begin(), lines[n].end(), '"') : 0;
+                }
+                SCOPED_TRACE("'" + line + "' on line " + std::to_string(at + 1));
+                const DbcReading reading = ReadDbcText(text);
+                ASSERT_TRUE(reading.Parsed()) << reading.Error;
+                std::set<std::uint32_t> read;
+                std::set<std::string> left;
+                for (const auto& signal : messageOf)
+                    left.insert(signal.first);
+                for (const DbcMessage& message : reading.Database.Messages) {
+                    read.insert(message.Id);
+                    for (const DbcSignal& signal : message.Signals) {
+                        const auto found = messageOf.find(signal.Name.Str());
+                        ASSERT_NE(found, messageOf.end()) << signal.Name;
+                        EXPECT_EQ(found->second, message.Id) << signal.Name;
+                        left.erase(signal.Name.Str());
+                    }
+                }
+                EXPECT_EQ(read, ids);
+                const std::set<std::string> told = ToldWords(reading);
+                for (const std::string& signal : left)
+                    EXPECT_EQ(told.count(signal), 1u) << signal << " is left out unnamed";
+                const std::string junkLine = "Line " + std::to_string(at + 1) + ": ";
+                if (quotes % 2 == 0)
+                    EXPECT_TRUE(std::any_of(reading.Warnings.begin(), reading.Warnings.end(),
+                                            [&](const std::string& w) { return w.rfind(junkLine, 0) == 0; }))
+                        << "its line untold";
+            }
+        }
     }
 }
 
