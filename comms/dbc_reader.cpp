@@ -1851,6 +1851,8 @@ private:
 
 } // namespace
 
+bool IsDbcKeyword(std::string_view word) { return IsKeyword(word); }
+
 DbcReading ReadDbcText(std::string text, DbcReadProgress* progress)
 {
     DbcReading reading;

@@ -80,6 +80,9 @@ struct DbcReadProgress {
 // database read, whose texts point into them, so a caller that passes them
 // moved does not hold them twice.
 DbcReading ReadDbcText(std::string text, DbcReadProgress* progress = nullptr);
+// Whether the word is one of the file's statement keywords, which the
+// reader never takes as a name.
+bool IsDbcKeyword(std::string_view word);
 
 // The cycle time of the message in milliseconds, 0 when it has none.
 std::int32_t DbcCycleTime(const DbcMessage& message);

@@ -163,6 +163,9 @@ std::string DbcAsciiName(const std::string& utf8)
     }
     if (!name.empty() && name[0] >= '0' && name[0] <= '9')
         name.insert(name.begin(), '_');
+    // A reader takes a keyword for the statement it starts, never as a name.
+    if (IsDbcKeyword(name))
+        name += '_';
     return name.empty() ? "Unknown" : name;
 }
 

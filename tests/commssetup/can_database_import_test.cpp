@@ -1043,7 +1043,7 @@ TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheName
     ChannelList& channels = *Doc.Document.GetChannelList();
     // The dictionary's names are 8-bit (Windows-1252) texts.
     const char* const kNames[] = {"\xd6ldruck", "Oeldruck", "Temp\xe9rature", "Stra\xdf" "e", "Oil Temp", "Gear",
-                                  "Druck_\xe4", "Druck_ae"};
+                                  "Druck_\xe4", "Druck_ae", "FILTER", "SG_"};
     CAN_COMMS_SETUP setup;
     setup.SetName("Pr\xfc" "fstand");
     for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i) {
@@ -1077,7 +1077,7 @@ TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheName
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Oeldruck_2", "\xc3\x96ldruck"}, {"Oeldruck", ""}, {"Temperature", "Temp\xc3\xa9rature"},
         {"Strasse", "Stra\xc3\x9f" "e"}, {"Oil_Temp", "Oil Temp"}, {"Gear", ""},
-        {"Druck_ae_2", "Druck_\xc3\xa4"}, {"Druck_ae", ""},
+        {"Druck_ae_2", "Druck_\xc3\xa4"}, {"Druck_ae", ""}, {"FILTER_", "FILTER"}, {"SG__", "SG_"},
     };
     const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*");
     const DbcReading reading = ReadDbcText(text);
@@ -1106,6 +1106,8 @@ TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheName
                            "Pruefstand_321.Strasse: the channel's name \"Stra\xc3\x9f" "e\"" + comment,
                            "Pruefstand_321.Oil_Temp: the channel's name \"Oil Temp\"" + comment,
                            "Pruefstand_321.Druck_ae_2: the channel's name \"Druck_\xc3\xa4\"" + comment,
+                           "Pruefstand_321.FILTER_: the channel's name \"FILTER\"" + comment,
+                           "Pruefstand_321.SG__: the channel's name \"SG_\"" + comment,
                        }));
 
     int status = 0;
