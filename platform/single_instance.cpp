@@ -234,6 +234,10 @@ void InstanceRaiseServer::Accept()
         connection->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(connection->notifier, &QSocketNotifier::activated, this, [this, fd] { ReadRequest(fd); });
         m_connections.push_back(std::move(connection));
+        // A copy sends its request as it connects: answered here, a burst
+        // of copies is answered in one pass, not one per piece of work the
+        // earlier requests queue on the event loop.
+        ReadRequest(fd);
     }
 }
 
