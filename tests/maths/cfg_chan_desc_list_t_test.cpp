@@ -219,12 +219,34 @@ TEST_F(CfgChanDescListTTest, OnlyTheBytesThatPlaceOrNameReferencesMakeTheListAga
         }
         CCfgChanDescListT<KindA> fresh;
         fresh.Build(m_image.data(), m_image.size());
-        ASSERT_EQ(descs.size(), fresh.GetDescs().size());
-        for (std::size_t i = 1; i < descs.size(); ++i) {
-            ASSERT_EQ(descs[i].GetIdentOffset(), fresh.GetDescs()[i].GetIdentOffset()) << i;
-            ASSERT_EQ(descs[i].GetDescription(), fresh.GetDescs()[i].GetDescription()) << i;
-        }
+        const auto placed = [](const std::vector<CCfgChanDesc>& all) {
+            std::vector<std::pair<std::int32_t, std::string>> refs;
+            for (std::size_t i = 1; i < all.size(); ++i)
+                refs.emplace_back(all[i].GetIdentOffset(), all[i].GetDescription());
+            return refs;
+        };
+        EXPECT_TRUE(placed(descs) == placed(std::as_const(fresh).GetDescs())) << "as a list built now";
     }
 }
+
+#ifndef NDEBUG
+// Checked builds stop at the first use of a list whose structure changed
+// under it without a write report, so a test of the writer names it.
+TEST_F(CfgChanDescListTTest, AnUnreportedStructureWriteStopsACheckedBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CCfgChanDescListT<KindA> list;
+            list.Build(m_image.data(), m_image.size());
+            CImageWrites writes;
+            list.WatchWrites(&writes);
+            list.Contains(1);
+            PutThreeExpressions();
+            list.Contains(1);
+        },
+        "without a write report");
+}
+#endif
 
 } // namespace
