@@ -88,10 +88,10 @@ public:
     // The dictionary of the channel list filer; null without a filer.
     ChannelList* GetChannelList() const;
 
-    // The cached reference list, built first when there is none.
+    // The cached reference list, built first when there is none. It follows
+    // the image itself: a write that changes which references there are is
+    // seen at the list's next use.
     CCfgChanDescList* GetChanDescList();
-    // Drops the cached list; the next GetChanDescList builds it again.
-    void ClearChanDescList();
 
     // The image to write, held for writing while the handle lives: keep it
     // over every write through its bytes, lookups between them included.
@@ -129,6 +129,9 @@ protected:
 
     void SetChanDescList(std::unique_ptr<CCfgChanDescList> list);
     bool HasChanDescList() const { return m_chanDescList != nullptr; }
+    // For a document that changes how it builds its list (not its image):
+    // the next GetChanDescList builds it again.
+    void ClearChanDescList();
 
 private:
     void InitFamily();

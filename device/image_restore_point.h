@@ -27,7 +27,6 @@ public:
             return;
         std::memcpy(m_config->WriteImage().data(), m_image.data(), m_image.size());
         m_config->SetImageCrc(m_crc);
-        m_config->ClearChanDescList();
     }
 
 private:

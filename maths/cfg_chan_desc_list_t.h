@@ -28,11 +28,14 @@ public:
     }
 
     // Rebuilds the list over size bytes of image; reads only.
-    void Build(std::uint8_t* image, std::size_t size)
+    void Build(const std::uint8_t* image, std::size_t size)
     {
         BuildSections(image, size);
         AddAdvancedMaths();
     }
+
+protected:
+    void Rebuild() override { Build(GetImage(), GetImageSize()); }
 
 private:
     void AddAdvancedMaths()
@@ -44,6 +47,7 @@ private:
         // The walk runs over a copy of the code words; its records give the
         // offsets of the channel records in the image.
         std::vector<std::int16_t> code = ReadAdvancedMathsCode(GetImage() + kAdvancedMathsAreaOffset);
+        std::vector<bool> recordWords(code.size(), false);
         for (const int kind : {1, 0}) {
             std::vector<CHANX*> records;
             CChanxPtrsRetriever<Dev> retriever(kind, records);
@@ -58,14 +62,36 @@ private:
                     AddOutput(offset, text);
                 else
                     AddInput(offset, text);
+                // The walk keeps a record's two words inside the block.
+                recordWords[static_cast<std::size_t>(word)] = true;
+                recordWords[static_cast<std::size_t>(word) + 1] = true;
             }
+        }
+        NoteCodeStructure(recordWords);
+    }
+
+    // Every code word but the references' own identifier and index words
+    // decides where the channel records lie; those two never do, so writing
+    // them leaves the list as it is.
+    void NoteCodeStructure(const std::vector<bool>& recordWords)
+    {
+        std::size_t word = 0;
+        while (word < recordWords.size()) {
+            if (recordWords[word]) {
+                ++word;
+                continue;
+            }
+            const std::size_t first = word;
+            while (word < recordWords.size() && !recordWords[word])
+                ++word;
+            NoteStructure(kAdvancedMathsAreaOffset + static_cast<std::int32_t>(2 * first), 2 * (word - first));
         }
     }
 };
 
 // A built list of the image for a document's cache.
 template <typename Dev>
-std::unique_ptr<CCfgChanDescList> MakeCfgChanDescList(std::uint8_t* image, std::size_t size)
+std::unique_ptr<CCfgChanDescList> MakeCfgChanDescList(const std::uint8_t* image, std::size_t size)
 {
     auto list = std::make_unique<CCfgChanDescListT<Dev>>();
     list->Build(image, size);

@@ -878,7 +878,6 @@ bool TFrameTelemetryV2::Apply()
             m_telemetry->AddChannelInfo(info);
         return false;
     }
-    document->ClearChanDescList();
     return true;
 }
 

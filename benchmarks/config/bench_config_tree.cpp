@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,13 +42,13 @@ std::vector<std::uint8_t> ImageNaming(int distinct)
     CCfgChanDescListT<Dev_WFT> list;
     list.Build(image.data(), image.size());
     int next = 0;
-    for (CCfgChanDesc& desc : list.GetDescs()) {
-        const auto word = [&](std::int32_t offset) { return CImageWord(image.data(), image.size(), offset); };
+    const std::vector<CCfgChanDesc>& descs = std::as_const(list).GetDescs();
+    for (const CCfgChanDesc& desc : descs) {
         if (desc.GetEnableOffset() != 0)
-            word(desc.GetEnableOffset()).Set(desc.GetExpectedEnableValue());
+            SetImageWord(image, desc.GetEnableOffset(), desc.GetExpectedEnableValue());
         if (desc.GetSuppressOffset() != 0)
-            word(desc.GetSuppressOffset()).Set(0);
-        desc.GetIdent().Set(static_cast<std::int16_t>(1 + next));
+            SetImageWord(image, desc.GetSuppressOffset(), 0);
+        SetImageWord(image, desc.GetIdentOffset(), static_cast<std::int16_t>(1 + next));
         next = (next + 1) % distinct;
     }
     return image;

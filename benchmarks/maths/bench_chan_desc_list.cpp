@@ -6,8 +6,8 @@
 // at most 1.5 times the shortest's, each the fastest of five repetitions);
 // one lookup in a batch opened for it must cost at most twice one without.
 // The first lookup after a write compares the image bytes its answer
-// depends on, so it grows with the part of the image the list's outputs
-// cover: at every length it must cost at most 1.5 times one comparison of
+// depends on, and those the references were placed by, so it grows with
+// the part of the image the list's outputs cover: at every length it must cost at most 1.5 times one comparison of
 // a whole image with a copy (its growth is printed beside). Timed for
 // comparison, without goals: building the reference list of a full image
 // and the document's cached list.
@@ -78,7 +78,7 @@ void BM_WindowFill(benchmark::State& state)
     BuildList(list, image, state.range(0));
     std::vector<std::int16_t> rows;
     for (const CCfgChanDesc& desc : list.GetDescs())
-        rows.push_back(desc.GetIdent().Get());
+        rows.push_back(desc.GetIdent());
     int found = 0;
     for (auto _ : state) {
         CCfgChanDescList::CLookupBatch batch(&list);

@@ -10,7 +10,7 @@ namespace benchimage {
 
 inline void Put(std::vector<std::uint8_t>& image, std::int32_t offset, std::int16_t value)
 {
-    CImageWord(image.data(), image.size(), offset).Set(value);
+    SetImageWord(image, offset, value);
 }
 
 // An image whose variable parts are full: a packet table of 300 telemetry

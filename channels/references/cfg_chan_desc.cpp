@@ -65,32 +65,32 @@ void CCfgChanDesc::SetOutput(bool output)
     NoteEdit();
 }
 
-CImageWord CCfgChanDesc::WordAt(std::int32_t offset) const
+std::int16_t CCfgChanDesc::WordAt(std::int32_t offset) const
 {
     if (!m_owner)
-        return CImageWord(nullptr, 0, offset);
-    return CImageWord(m_owner->GetImage(), m_owner->GetImageSize(), offset);
+        return 0;
+    return CImageWord(m_owner->GetImage(), m_owner->GetImageSize(), offset).Get();
 }
 
 bool CCfgChanDesc::IsEnabled() const
 {
     if (m_enableOffset == 0)
         return true;
-    return WordAt(m_enableOffset).Get() == m_expectedEnableValue;
+    return WordAt(m_enableOffset) == m_expectedEnableValue;
 }
 
 bool CCfgChanDesc::IsActiveOutput() const
 {
     if (!IsOutput() || !IsEnabled())
         return false;
-    const std::int16_t id = GetIdent().Get();
+    const std::int16_t id = GetIdent();
     if (m_suppressOffset == 0)
         return id > 0;
-    return id > 0 && WordAt(m_suppressOffset).Get() == 0;
+    return id > 0 && WordAt(m_suppressOffset) == 0;
 }
 
 bool CCfgChanDesc::IsActiveInput() const
 {
     // The qualifier word does not take part: inputs count by identifier alone.
-    return IsInput() && IsEnabled() && GetIdent().Get() > 0;
+    return IsInput() && IsEnabled() && GetIdent() > 0;
 }

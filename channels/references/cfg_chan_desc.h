@@ -26,11 +26,13 @@ public:
     const std::string& GetDescription() const { return m_description; }
     void SetDescription(const std::string& description) { m_description = description; }
 
-    // The signed channel identifier, the channel index word (X) and the
-    // further word at the third offset.
-    CImageWord GetIdent() const { return WordAt(m_identOffset); }
-    CImageWord GetIndexWord() const { return WordAt(m_indexOffset); }
-    CImageWord GetThirdWord() const { return WordAt(m_thirdOffset); }
+    // The values of the signed channel identifier, the channel index word
+    // (X) and the further word at the third offset; 0 for a word outside the
+    // image. A reference only reads: writers write at its offsets through
+    // the image's write handle.
+    std::int16_t GetIdent() const { return WordAt(m_identOffset); }
+    std::int16_t GetIndexWord() const { return WordAt(m_indexOffset); }
+    std::int16_t GetThirdWord() const { return WordAt(m_thirdOffset); }
 
     std::int32_t GetIdentOffset() const { return m_identOffset; }
     std::int32_t GetIndexOffset() const { return m_indexOffset; }
@@ -68,7 +70,7 @@ public:
 
 private:
     void NoteEdit() const;
-    CImageWord WordAt(std::int32_t offset) const;
+    std::int16_t WordAt(std::int32_t offset) const;
 
     CCfgChanDescList* m_owner;
     std::string m_description;

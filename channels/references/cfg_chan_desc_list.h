@@ -11,8 +11,12 @@
 #include <vector>
 
 // Every channel reference of one configuration image, in build order, with
-// the image they point into (not owned). Each device type fills it by
-// walking its own image layout.
+// the image they point into (not owned, only read). Each device type fills
+// it by walking its own image layout, and notes the bytes of the image that
+// decided which references there are and what they are called (counts,
+// headers, code): at its first use after a write that changed them, the
+// list is made again from the image, so it never names places the image no
+// longer holds.
 class CCfgChanDescList {
 public:
     class CDescs;
@@ -27,44 +31,59 @@ public:
     // A new, empty list of the same device type.
     virtual std::unique_ptr<CCfgChanDescList> CreateEmpty() const = 0;
 
-    std::uint8_t* GetImage() const { return m_image; }
+    const std::uint8_t* GetImage() const { return m_image; }
     std::size_t GetImageSize() const { return m_imageSize; }
-    void SetImage(std::uint8_t* image, std::size_t size)
+    void SetImage(const std::uint8_t* image, std::size_t size)
     {
         m_image = image;
         m_imageSize = image ? size : 0;
         NoteEdit();
     }
     // The write record of the document that owns the image (not owned):
-    // while it shows no write since the index was last checked, lookups
-    // trust the index without comparing the image. Null compares always.
+    // while it shows no write since the list last compared the image, the
+    // list trusts its references and its index without comparing. Null
+    // compares always.
     void WatchWrites(const CImageWrites* writes)
     {
         m_writes = writes;
         NoteEdit();
+        m_structureCheck = {};
     }
 
     // Writes to the references go through the editor, so that lookups know
-    // of them; reading a const list hands out the vector itself.
+    // of them; reading a const list hands out the vector itself. Either is
+    // made again first when the image's structure changed.
     CDescs GetDescs();
-    const std::vector<CCfgChanDesc>& GetDescs() const { return m_descs; }
+    const std::vector<CCfgChanDesc>& GetDescs() const
+    {
+        KeepStructure();
+        return m_descs;
+    }
 
     // The first active output reference of the identifier, or null. Once
     // lookups have walked the list twice over, they answer from an index of
     // the active outputs, which holds while the list is not edited and the
     // image bytes under the outputs' identifier, enable and suppress words
     // are those it was made from; otherwise they walk until it pays to make
-    // it again. Those bytes are compared once per lookup batch, or on each
-    // lookup after the watched document reports a write (every lookup when
-    // none is watched).
+    // it again. Those bytes are compared on a lookup after the watched
+    // document reports a write or while it holds the image for writing
+    // (every lookup when none is watched), at most once per lookup batch
+    // otherwise.
     const CCfgChanDesc* Find(std::int16_t id) const;
     bool Contains(std::int16_t id) const { return Find(id) != nullptr; }
     // Whether the next lookup can answer from the index.
-    bool IsIndexed() const { return IndexHolds(); }
+    bool IsIndexed() const
+    {
+        KeepStructure();
+        return IndexHolds();
+    }
 
     // While a batch is open on the list, its lookups compare the image with
-    // the index only once: the image must not change meanwhile. For loops
-    // of lookups. Attaching to a null list does nothing.
+    // the index and the structure once, and again only after a write the
+    // watched document reports or while it holds the image for writing; a
+    // list that watches no document trusts its one comparison until the
+    // batch ends. For loops of lookups. Attaching to a null list does
+    // nothing.
     class CLookupBatch {
     public:
         CLookupBatch() = default;
@@ -87,14 +106,72 @@ public:
     // references overwrite earlier ones.
     void BuildXMap(std::int16_t* table, std::int16_t count) const;
 
+protected:
+    // The editor for the builders, which make the structure: it never makes
+    // the list again first.
+    CDescs EditDescs();
+    // Makes the list again from its image; called when bytes noted with
+    // NoteStructure changed. A list that notes none is never made again.
+    virtual void Rebuild() {}
+    // While building: the bytes at offset decided which references there
+    // are or what they are called. The part inside the image is kept.
+    void NoteStructure(std::int32_t offset, std::size_t bytes);
+    // At the start of a build: no byte decides the references yet.
+    void ForgetStructure();
+
 private:
     friend class CCfgChanDesc;
 
+    // Some bytes of the image and a copy of them, in blocks. Bytes a short
+    // gap after a block join it, the gap's bytes copied but masked out, so
+    // that words a few bytes apart are compared in one pass.
+    struct CImageCopy {
+        struct CBlock {
+            std::size_t begin;
+            std::size_t end;
+            // Where its bytes, and its mask when it has one, start.
+            std::size_t at;
+            bool masked;
+        };
+        std::vector<CBlock> blocks;
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t> mask;
+
+        void Clear();
+        bool Empty() const { return blocks.empty(); }
+        void Add(const std::uint8_t* image, std::size_t begin, std::size_t end, std::size_t gap);
+        bool Matches(const std::uint8_t* image) const;
+    };
+    // When the image was last compared with a copy: whether it was at all,
+    // the watched write count then, and whether the open lookup batches had
+    // begun.
+    struct CImageCheck {
+        bool compared = false;
+        std::uint64_t writes = 0;
+        bool inBatch = false;
+    };
+
     // Any edit of the references drops the index.
     void NoteEdit() { ++m_edits; }
+    // Whether the image may have changed since the check: a write reported
+    // since, or a handle open now; without a watched document, anything
+    // but an open batch that compared already.
+    bool ChangedSince(const CImageCheck& check) const
+    {
+        if (!check.compared)
+            return true;
+        if (m_writes)
+            return m_writes->holders > 0 || m_writes->count != check.writes;
+        return !(m_batches > 0 && check.inBatch);
+    }
+    // The checked build's comparison on a trusted answer, once per batch;
+    // notes that it ran.
+    bool TrustCheckDue(CImageCheck& check) const;
+    void NoteCompared(CImageCheck& check) const;
+    void KeepStructure() const;
+    void CompareStructure() const;
+    void CheckTrustedStructure() const;
     bool IndexHolds() const;
-    bool ImageMatchesIndex() const;
-    bool WritesSinceCheck() const;
     void CheckTrustedIndex() const;
     void FillFirstOutputs(std::vector<std::int32_t>& firstOutput) const;
     void BuildIndex() const;
@@ -102,28 +179,30 @@ private:
 
     std::vector<CCfgChanDesc> m_descs;
     std::uint64_t m_edits = 0;
-    std::uint8_t* m_image = nullptr;
+    const std::uint8_t* m_image = nullptr;
     std::size_t m_imageSize = 0;
     const CImageWrites* m_writes = nullptr;
 
+    // The bytes the references were made from, and when they were last
+    // compared with the image.
+    CImageCopy m_structure;
+    mutable CImageCheck m_structureCheck;
+
     // The index: the position of the first active output of each positive
     // identifier, -1 for none; the list edit and image it was made over;
-    // the byte ranges of the image its answers depend on and a copy of them.
+    // the bytes of the image its answers depend on and when they were last
+    // compared.
     mutable bool m_indexed = false;
     mutable std::uint64_t m_indexEdits = 0;
     mutable const std::uint8_t* m_indexImage = nullptr;
     mutable std::size_t m_indexImageSize = 0;
     mutable std::vector<std::int32_t> m_firstOutput;
-    mutable std::vector<std::pair<std::size_t, std::size_t>> m_ranges;
-    mutable std::vector<std::uint8_t> m_snapshot;
-    // The watched write count when the image last matched the index.
-    mutable std::uint64_t m_checkedWrites = 0;
+    mutable CImageCopy m_indexCopy;
+    mutable CImageCheck m_indexCheck;
     // References walked since the index was last dropped.
     mutable std::size_t m_walked = 0;
-    // Open lookup batches, and whether the index was compared with the
-    // image since the first of them opened.
+    // Open lookup batches.
     mutable int m_batches = 0;
-    mutable bool m_batchCompared = false;
 };
 
 // The list's references for editing: each call that can change them, or
@@ -171,6 +250,12 @@ private:
 };
 
 inline CCfgChanDescList::CDescs CCfgChanDescList::GetDescs()
+{
+    KeepStructure();
+    return CDescs(*this);
+}
+
+inline CCfgChanDescList::CDescs CCfgChanDescList::EditDescs()
 {
     return CDescs(*this);
 }

@@ -1,6 +1,6 @@
 #include "channels/references/cfg_chan_desc_list_cache.h"
 
-CCfgChanDescList* CCfgChanDescListCache::Get(std::uint8_t* image, std::size_t size)
+CCfgChanDescList* CCfgChanDescListCache::Get(const std::uint8_t* image, std::size_t size)
 {
     const std::size_t held = image ? size : 0;
     if (m_list && (m_list->GetImage() != image || m_list->GetImageSize() != held))

@@ -8,14 +8,13 @@
 #include <memory>
 
 // The reference list a configuration document keeps for its image: built on
-// the first request, kept until an edit changes the structure of the image
-// (telemetry channel groups, Panel Studio channel tables, maths code) and
-// the document discards it. A request for another image buffer or size
-// builds again, so the list never points into an image the document has
-// replaced.
+// the first request and kept, since the list itself follows the image's
+// structure (telemetry channel groups, Panel Studio channel tables, maths
+// code). A request for another image buffer or size builds again, so the
+// list never points into an image the document has replaced.
 class CCfgChanDescListCache {
 public:
-    using Builder = std::function<std::unique_ptr<CCfgChanDescList>(std::uint8_t* image, std::size_t size)>;
+    using Builder = std::function<std::unique_ptr<CCfgChanDescList>(const std::uint8_t* image, std::size_t size)>;
 
     explicit CCfgChanDescListCache(Builder builder) : m_builder(std::move(builder)) {}
 
@@ -24,11 +23,9 @@ public:
 
     // The cached list of the image, built first when there is none; null
     // when the builder gives none.
-    CCfgChanDescList* Get(std::uint8_t* image, std::size_t size);
+    CCfgChanDescList* Get(const std::uint8_t* image, std::size_t size);
     // The cached list, or null; never builds.
     CCfgChanDescList* GetCached() const { return m_list.get(); }
-    // Drops the list; the next Get builds it again.
-    void Discard() { m_list.reset(); }
 
 private:
     Builder m_builder;

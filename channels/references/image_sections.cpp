@@ -18,7 +18,7 @@ std::string GetDisplayModeName(const std::uint8_t* displaySection, int mode, boo
     return kDefaultNames[mode];
 }
 
-bool GetExpanderConfigBlocks(std::uint8_t* image, std::uint8_t*& blocks)
+bool GetExpanderConfigBlocks(const std::uint8_t* image, const std::uint8_t*& blocks)
 {
     blocks = image != nullptr ? image + image_sections::kExpanderBlocks : nullptr;
     return true;

@@ -60,4 +60,4 @@ std::string GetDisplayModeName(const std::uint8_t* displaySection, int mode, boo
 
 // Points blocks at the first of the eight expander connection blocks of the
 // image (null without an image); it never fails.
-bool GetExpanderConfigBlocks(std::uint8_t* image, std::uint8_t*& blocks);
+bool GetExpanderConfigBlocks(const std::uint8_t* image, const std::uint8_t*& blocks);

@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // One little-endian 16-bit word of a configuration image, reached by its byte
-// offset. A word that does not lie wholly inside the image reads as 0 and
-// ignores writes, so a stale or wrong offset can never touch other memory.
+// offset, to read. A word that does not lie wholly inside the image reads as
+// 0, so a stale or wrong offset can never read other memory.
 class CImageWord {
 public:
-    CImageWord(std::uint8_t* image, std::size_t imageSize, std::int32_t offset)
+    CImageWord(const std::uint8_t* image, std::size_t imageSize, std::int32_t offset)
         : m_image(image), m_imageSize(imageSize), m_offset(offset)
     {
     }
@@ -29,19 +30,23 @@ public:
 
     std::uint16_t GetUnsigned() const { return static_cast<std::uint16_t>(Get()); }
 
-    void Set(std::int16_t value) const
-    {
-        if (!IsValid())
-            return;
-        const auto bits = static_cast<std::uint16_t>(value);
-        m_image[m_offset] = static_cast<std::uint8_t>(bits & 0xFF);
-        m_image[m_offset + 1] = static_cast<std::uint8_t>(bits >> 8);
-    }
-
     std::int32_t GetOffset() const { return m_offset; }
 
 private:
-    std::uint8_t* m_image;
+    const std::uint8_t* m_image;
     std::size_t m_imageSize;
     std::int32_t m_offset;
 };
+
+// Writes the little-endian word at the byte offset of bytes; a word that does
+// not lie wholly inside them is left unwritten (false), so a stale or wrong
+// offset can never touch other memory.
+inline bool SetImageWord(std::span<std::uint8_t> bytes, std::int32_t offset, std::int16_t value)
+{
+    if (bytes.data() == nullptr || offset < 0 || static_cast<std::size_t>(offset) + 2 > bytes.size())
+        return false;
+    const auto bits = static_cast<std::uint16_t>(value);
+    bytes[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(bits & 0xFF);
+    bytes[static_cast<std::size_t>(offset) + 1] = static_cast<std::uint8_t>(bits >> 8);
+    return true;
+}

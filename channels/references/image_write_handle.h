@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/references/image_word.h"
 #include "channels/references/image_writes.h"
 
 #include <cstddef>
@@ -43,6 +44,9 @@ public:
     std::uint8_t* data() const { return m_bytes.data(); }
     std::size_t size() const { return m_bytes.size(); }
     std::span<std::uint8_t> Bytes() const { return m_bytes; }
+    // The little-endian word at the byte offset; false, writing nothing, when
+    // it does not lie wholly inside the image or the handle has none.
+    bool SetWord(std::int32_t offset, std::int16_t value) { return SetImageWord(m_bytes, offset, value); }
 
     // Ends the hold now; the handle has no image afterwards.
     void End()

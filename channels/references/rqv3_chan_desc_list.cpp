@@ -39,7 +39,7 @@ constexpr std::int32_t kPanelStudioItemBytes = 8;
 
 CCfgChanDesc& CRqv3ChanDescList::Append(std::int32_t offset, bool output, const std::string& text)
 {
-    CCfgChanDesc& desc = GetDescs().emplace_back(this, offset, offset + 2);
+    CCfgChanDesc& desc = EditDescs().emplace_back(this, offset, offset + 2);
     desc.SetOutput(output);
     desc.SetDescription(text);
     return desc;
@@ -95,9 +95,9 @@ void CRqv3ChanDescList::AddCommsChannels(std::int32_t listOffset, const std::str
     for (int n = 1; n <= 256; ++n) {
         const std::int32_t at = listOffset + 30 * (n - 1);
         AddCommsOutput(at, prefix + " channel " + N(n));
-        guard(GetDescs().back(), 0);
+        guard(EditDescs().back(), 0);
         AddInput(at + 22, prefix + " source channel " + N(n));
-        guard(GetDescs().back(), 0);
+        guard(EditDescs().back(), 0);
     }
     // Mode 1: sixteen message types of sixteen channels over the same bytes.
     for (int t = 1; t <= 16; ++t) {
@@ -105,23 +105,25 @@ void CRqv3ChanDescList::AddCommsChannels(std::int32_t listOffset, const std::str
             const std::int32_t at = listOffset + 480 * (t - 1) + 30 * (c - 1);
             const std::string type = prefix + " message type " + N(t);
             AddCommsOutput(at, type + " channel " + N(c));
-            guard(GetDescs().back(), 1);
+            guard(EditDescs().back(), 1);
             AddInput(at + 22, type + " source channel " + N(c));
-            guard(GetDescs().back(), 1);
+            guard(EditDescs().back(), 1);
         }
     }
 }
 
-std::uint16_t CRqv3ChanDescList::ReadImageWord(std::int32_t offset) const
+std::uint16_t CRqv3ChanDescList::ReadStructureWord(std::int32_t offset)
 {
+    NoteStructure(offset, 2);
     return CImageWord(GetImage(), GetImageSize(), offset).GetUnsigned();
 }
 
-void CRqv3ChanDescList::BuildSections(std::uint8_t* image, std::size_t size)
+void CRqv3ChanDescList::BuildSections(const std::uint8_t* image, std::size_t size)
 {
-    GetDescs().clear();
+    EditDescs().clear();
     SetImage(image, size);
-    GetDescs().reserve(kFixedReferenceCount + 1024);
+    ForgetStructure();
+    EditDescs().reserve(kFixedReferenceCount + 1024);
 
     WalkAlarms();
     WalkShiftLights();
@@ -154,7 +156,7 @@ void CRqv3ChanDescList::BuildSections(std::uint8_t* image, std::size_t size)
         WalkExpanderBlocks(is::kExpanderBlocks);
         return;
     }
-    std::uint8_t* blocks = nullptr;
+    const std::uint8_t* blocks = nullptr;
     if (GetExpanderConfigBlocks(image, blocks) && blocks != nullptr)
         WalkExpanderBlocks(static_cast<std::int32_t>(blocks - image));
 }
@@ -228,11 +230,11 @@ void CRqv3ChanDescList::WalkComms()
     }
     for (int n = 1; n <= 128; ++n) {
         AddInput(b + 547026 + 4 * (n - 1), "real time telemetry channel " + N(n));
-        GetDescs().back().SetTelemetry(true);
+        EditDescs().back().SetTelemetry(true);
     }
     for (int n = 1; n <= 128; ++n) {
         AddInput(b + 547540 + 4 * (n - 1), "end of lap telemetry channel " + N(n));
-        GetDescs().back().SetTelemetry(true);
+        EditDescs().back().SetTelemetry(true);
     }
     WalkTelemetryGroups();
     for (int k = 1; k <= kRs232Blocks; ++k)
@@ -250,19 +252,19 @@ void CRqv3ChanDescList::WalkTelemetryGroups()
     // The group count comes from the image: the walk stops where a header or
     // an entry would pass the end of the packet table.
     const std::int32_t tableEnd = is::kComms + kTelemetryGroups + kTelemetryGroupsBytes;
-    const int groups = ReadImageWord(is::kComms + kTelemetryGroupCount);
+    const int groups = ReadStructureWord(is::kComms + kTelemetryGroupCount);
     std::int32_t at = is::kComms + kTelemetryGroups;
     int n = 0;
     for (int g = 0; g < groups; ++g) {
         if (at + kTelemetryHeaderBytes > tableEnd)
             return;
-        const int entries = ReadImageWord(at + 2);
+        const int entries = ReadStructureWord(at + 2);
         at += kTelemetryHeaderBytes;
         for (int e = 0; e < entries; ++e) {
             if (at + kTelemetryEntryBytes > tableEnd)
                 return;
             AddInput(at, "real time telemetry channel " + N(++n));
-            GetDescs().back().SetTelemetry(true);
+            EditDescs().back().SetTelemetry(true);
             at += kTelemetryEntryBytes;
         }
     }
@@ -285,8 +287,11 @@ void CRqv3ChanDescList::WalkDisplay()
     // The stored mode names are read only where the image holds them.
     const std::uint8_t* display = nullptr;
     if (GetImage() != nullptr &&
-        GetImageSize() >= static_cast<std::size_t>(b + is::kDisplayModeBytes * is::kDisplayModeCount))
+        GetImageSize() >= static_cast<std::size_t>(b + is::kDisplayModeBytes * is::kDisplayModeCount)) {
         display = GetImage() + b;
+        for (int i = 0; i < is::kDisplayModeCount; ++i)
+            NoteStructure(b + is::kDisplayModeBytes * i + is::kDisplayModeNameOffset, is::kDisplayModeNameBytes);
+    }
     std::string names[is::kDisplayModeCount];
     for (int i = 0; i < is::kDisplayModeCount; ++i)
         names[i] = GetDisplayModeName(display, i, true);
@@ -581,14 +586,14 @@ void CRqv3ChanDescList::WalkPanelStudio()
     std::int32_t at = is::kPanelStudio;
     int n = 0;
     for (int entry = 0; entry < kPanelStudioEntries; ++entry) {
-        if (at + kPanelStudioHeaderBytes > end || ReadImageWord(at) == 0)
+        if (at + kPanelStudioHeaderBytes > end || ReadStructureWord(at) == 0)
             return;
-        const int items = ReadImageWord(at + 8);
+        const int items = ReadStructureWord(at + 8);
         at += kPanelStudioHeaderBytes;
         for (int i = 0; i < items; ++i) {
             if (at + kPanelStudioItemBytes > end)
                 return;
-            const int kind = ReadImageWord(at) & 0x0F;
+            const int kind = ReadStructureWord(at) & 0x0F;
             if (kind == 3 || kind == 5)
                 AddInput(at + 4, "Panel Studio channel " + N(++n));
             at += kPanelStudioItemBytes;

@@ -40,9 +40,11 @@ protected:
     // advanced maths code. Reads of the image stay inside size bytes: a
     // short image gives the same fixed references, those past its end
     // reading 0; without an image the expander blocks give none.
-    void BuildSections(std::uint8_t* image, std::size_t size);
+    void BuildSections(const std::uint8_t* image, std::size_t size);
+    void Rebuild() override { BuildSections(GetImage(), GetImageSize()); }
 
-    std::uint16_t ReadImageWord(std::int32_t offset) const;
+    // A word that decides which references there are, noted as such.
+    std::uint16_t ReadStructureWord(std::int32_t offset);
 
 private:
     CCfgChanDesc& Append(std::int32_t offset, bool output, const std::string& text);

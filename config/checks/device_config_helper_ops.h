@@ -169,7 +169,7 @@ void CDeviceConfigHelperT<Dev>::GetUsedChannelIds(IdentSet& ids)
     if (const CCfgChanDescList* list = m_document->GetChanDescList()) {
         for (const CCfgChanDesc& desc : list->GetDescs()) {
             if (desc.IsActiveOutput())
-                ids.insert(desc.GetIdent().Get());
+                ids.insert(desc.GetIdent());
         }
     }
     std::vector<std::int16_t> code = ReadAdvancedMathsCode(m_document->GetConstImage() + kAdvancedMathsAreaOffset);
@@ -261,7 +261,7 @@ void CDeviceConfigHelperT<Dev>::GetChannelReference(std::int16_t id, std::map<st
     for (const CCfgChanDesc& desc : list->GetDescs()) {
         if (!desc.IsEnabled() || !desc.IsActiveInput() || (desc.IsTelemetry() && !telemetry))
             continue;
-        if (desc.GetIdent().Get() == id)
+        if (desc.GetIdent() == id)
             refs.emplace(id, desc.GetDescription());
     }
 }
@@ -585,12 +585,8 @@ bool CDeviceConfigHelperT<Dev>::CompileMaths()
         return false;
     std::list<std::string> errors;
     CImageWriteHandle image = m_document->WriteImage();
-    const bool compiled = FillAdvancedMathsArea<Dev>(image.data() + kAdvancedMathsAreaOffset, m_document,
-                                                     m_document->GetMathExpressions(), errors);
-    // The area is rewritten whether or not every expression compiled, so the
-    // references of the old code are stale either way.
-    m_document->ClearChanDescList();
-    return compiled;
+    return FillAdvancedMathsArea<Dev>(image.data() + kAdvancedMathsAreaOffset, m_document,
+                                      m_document->GetMathExpressions(), errors);
 }
 
 template <class Dev>

@@ -137,7 +137,7 @@ bool CDeviceConfigHelperT<Dev>::AssignChannelIndices()
     const DEVICE_FAMILY_INFO* product = GetProductFamilyInfo();
     if (m_document == nullptr || product == nullptr)
         return false;
-    CCfgChanDescList* list = m_document->GetChanDescList();
+    const CCfgChanDescList* list = m_document->GetChanDescList();
     if (list == nullptr)
         return false;
     // The slot count is read as a 16-bit word; a slot count of 0 or 1 leaves
@@ -145,42 +145,43 @@ bool CDeviceConfigHelperT<Dev>::AssignChannelIndices()
     const auto max = static_cast<std::int32_t>(static_cast<std::uint16_t>(product->ChannelCount));
     std::int32_t next = 1;
     std::map<std::int16_t, std::int16_t> indices;
-    // The references write their index words into the image.
+    // The references only read: their index words are written here, at
+    // their offsets, through the one handle.
     CImageWriteHandle image = m_document->WriteImage();
 
-    for (CCfgChanDesc& desc : list->GetDescs()) {
+    for (const CCfgChanDesc& desc : list->GetDescs()) {
         if (!desc.IsOutput() || !desc.IsEnabled())
             continue;
         if (!desc.IsActiveOutput()) {
-            desc.GetIndexWord().Set(0);
+            image.SetWord(desc.GetIndexOffset(), 0);
             continue;
         }
-        const std::int16_t id = desc.GetIdent().Get();
+        const std::int16_t id = desc.GetIdent();
         const auto found = indices.find(id);
         if (found != indices.end()) {
-            desc.GetIndexWord().Set(found->second);
+            image.SetWord(desc.GetIndexOffset(), found->second);
             continue;
         }
         if (next >= max)
             return false;
         const auto index = static_cast<std::int16_t>(next++);
         indices.emplace(id, index);
-        desc.GetIndexWord().Set(index);
+        image.SetWord(desc.GetIndexOffset(), index);
     }
 
     const bool telemetry = HasTelemetryCommsDevice();
-    for (CCfgChanDesc& desc : list->GetDescs()) {
+    for (const CCfgChanDesc& desc : list->GetDescs()) {
         if (!desc.IsInput() || !desc.IsEnabled())
             continue;
-        desc.GetIndexWord().Set(0);
+        image.SetWord(desc.GetIndexOffset(), 0);
         if (!desc.IsActiveInput() || (desc.IsTelemetry() && !telemetry))
             continue;
-        const auto found = indices.find(desc.GetIdent().Get());
+        const auto found = indices.find(desc.GetIdent());
         if (found == indices.end())
             continue;
-        desc.GetIndexWord().Set(found->second);
+        image.SetWord(desc.GetIndexOffset(), found->second);
         if (desc.GetThirdOffset() != 0)
-            desc.GetThirdWord().Set(0);
+            image.SetWord(desc.GetThirdOffset(), 0);
     }
 
     const std::int16_t lapTimeChannel = ReadImageInt16(m_document->GetConstImage(), config_image::kLapTimeOutputChannelOffset);

@@ -122,9 +122,6 @@ bool CDeviceConfigT<Dev>::SetImage(const std::uint8_t* data, std::int32_t size, 
     WriteImageInt16(m_image.data(), config_image::kVersionOffset, static_cast<std::int16_t>(family->ConfigVersion * 10));
     WriteImageInt16(m_image.data(), config_image::kFamilyOffset, static_cast<std::int16_t>(Dev::GetFamilyId()));
     SetImageCrc(ComputeImageCrc());
-    // The buffer stays, its layout does not: references kept from the image
-    // it held would read other words now.
-    ClearChanDescList();
     return true;
 }
 
@@ -267,9 +264,10 @@ void CDeviceConfigT<Dev>::CopyFromSameType(const CDeviceConfigT& other)
 {
     if (&other == this)
         return;
-    m_image = other.m_image;
+    // Both hold the whole image: copied into the buffer the list reads,
+    // which follows the new bytes.
+    std::copy(other.m_image.begin(), other.m_image.end(), m_image.begin());
     ReportImageWrite();
-    ClearChanDescList();
     *m_zeroSensors = *other.m_zeroSensors;
     if (m_rootDevice != nullptr && other.m_rootDevice != nullptr)
         m_rootDevice->Assign(other.m_rootDevice);

@@ -181,7 +181,6 @@ void CDeviceConfigFiler::TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConf
     EnsureOwnChannelListFiler();
     if (loaded.GetChannelListFiler())
         m_document->GetChannelListFiler()->SetChannelList(loaded.GetChannelList());
-    m_document->ClearChanDescList();
 }
 
 bool CDeviceConfigFiler::ReadBlocks(std::istream& stream)
@@ -213,12 +212,10 @@ void CDeviceConfigFiler::BeginBlocks()
     m_document->GetChannelListFiler()->ResetToParent();
 }
 
-IdentSet CDeviceConfigFiler::CollectReferencedIds(bool imageReplaced)
+IdentSet CDeviceConfigFiler::CollectReferencedIds()
 {
     IdentSet ids;
-    // A list cached before the image was read names the old image's channels.
-    if (imageReplaced)
-        m_document->ClearChanDescList();
+    // The list follows the image read, whatever it held before.
     if (CCfgChanDescList* list = m_document->GetChanDescList())
         list->CollectUsedIds(ids);
     return ids;
@@ -233,7 +230,7 @@ bool CDeviceConfigFiler::ReadBlock(std::istream& stream, std::int32_t bytesRead,
         return false;
     CheckFileFormat(size == bytesRead);
 
-    CReferencedChannelFilter filter([this] { return CollectReferencedIds(true); });
+    CReferencedChannelFilter filter([this] { return CollectReferencedIds(); });
     CChannelListFiler* filer = m_document->GetChannelListFiler();
     ChannelList list;
     if (filer->GetParent())
@@ -256,7 +253,7 @@ void CDeviceConfigFiler::WriteBlocks(std::ostream& stream)
         list = ::GetChannelListFiler()->GetChannelList();
     if (!base)
         base = list;
-    CReferencedChannelFilter filter([this] { return CollectReferencedIds(false); }, list, base);
+    CReferencedChannelFilter filter([this] { return CollectReferencedIds(); }, list, base);
     // The list writer goes back to fill in its record count, which the
     // file's stream cannot do.
     std::ostringstream chunk;

@@ -117,7 +117,7 @@ private:
     // The document's own channel list filer, under the global one.
     void EnsureOwnChannelListFiler();
     void WriteContent(std::ostream& stream);
-    IdentSet CollectReferencedIds(bool imageReplaced);
+    IdentSet CollectReferencedIds();
 
     std::string m_extensionLetter;
     CDeviceConfig* m_document;

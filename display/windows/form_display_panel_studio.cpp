@@ -304,7 +304,6 @@ void TFormDisplay::CommitPanelStudio()
         return;
     m_panelStudio->SetCanBus(static_cast<std::int16_t>(std::max(0, ComboBoxCANBus->currentIndex())));
     m_panelStudio->WriteRssConfig();
-    m_config->ClearChanDescList();
     if (m_listState != nullptr) {
         m_listState->SetSort(m_sortColumn, m_sortDescending[static_cast<std::size_t>(m_sortColumn)]);
         m_listState->Save();

@@ -222,10 +222,7 @@ bool TFormAdvancedMathsChannelsEditor::CompileAllIntoImage()
     if (block == nullptr)
         return false;
     std::list<std::string> errors;
-    if (!FillAdvancedMathsArea<Dev_WFT>(block, m_configuration, m_expressions, errors))
-        return false;
-    m_configuration->ClearChanDescList();
-    return true;
+    return FillAdvancedMathsArea<Dev_WFT>(block, m_configuration, m_expressions, errors);
 }
 
 void TFormAdvancedMathsChannelsEditor::Apply()
@@ -255,10 +252,8 @@ void TFormAdvancedMathsChannelsEditor::Revert()
     // again could fail part way and leave other code behind.
     m_expressions.assign(m_configuration->GetMathExpressions().begin(), m_configuration->GetMathExpressions().end());
     CImageWriteHandle image = WriteImageOf(m_configuration);
-    if (std::uint8_t* block = AdvancedMathsBlock(image)) {
+    if (std::uint8_t* block = AdvancedMathsBlock(image))
         std::memcpy(block, m_openedBlock.data(), m_openedBlock.size());
-        m_configuration->ClearChanDescList();
-    }
     m_modified = false;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -11,14 +13,14 @@ namespace {
 class CSectionsList : public CRqv3ChanDescList {
 public:
     std::unique_ptr<CCfgChanDescList> CreateEmpty() const override { return std::make_unique<CSectionsList>(); }
-    void Build(std::uint8_t* image, std::size_t size) { BuildSections(image, size); }
+    void Build(const std::uint8_t* image, std::size_t size) { BuildSections(image, size); }
 };
 
 class CfgChanDescListCacheTest : public ::testing::Test {
 protected:
     CfgChanDescListCacheTest()
         : m_image(image_sections::kImageSize, 0),
-          m_cache([this](std::uint8_t* image, std::size_t size) {
+          m_cache([this](const std::uint8_t* image, std::size_t size) {
               ++m_builds;
               auto list = std::make_unique<CSectionsList>();
               list->Build(image, size);
@@ -34,7 +36,7 @@ protected:
     CCfgChanDescListCache m_cache;
 };
 
-TEST_F(CfgChanDescListCacheTest, BuiltOnFirstRequestAndKeptUntilDiscarded)
+TEST_F(CfgChanDescListCacheTest, BuiltOnFirstRequestAndKeptForTheImage)
 {
     EXPECT_EQ(m_cache.GetCached(), nullptr);
     CCfgChanDescList* list = Get();
@@ -44,21 +46,24 @@ TEST_F(CfgChanDescListCacheTest, BuiltOnFirstRequestAndKeptUntilDiscarded)
     EXPECT_EQ(list->GetDescs().size(), CRqv3ChanDescList::kFixedReferenceCount);
 
     // A value edit is seen through the cached list without a rebuild.
-    CImageWord(m_image.data(), m_image.size(), image_sections::kConstants).Set(42);
+    SetImageWord(m_image, image_sections::kConstants, 42);
     EXPECT_EQ(Get(), list);
     EXPECT_EQ(m_builds, 1);
     ASSERT_NE(list->Find(42), nullptr);
     EXPECT_EQ(list->Find(42)->GetDescription(), "constant channel 1");
 
-    // A structural edit: the document discards, the next request rebuilds.
-    CImageWord(m_image.data(), m_image.size(), image_sections::kPanelStudio).Set(1);
-    CImageWord(m_image.data(), m_image.size(), image_sections::kPanelStudio + 8).Set(1);
-    CImageWord(m_image.data(), m_image.size(), image_sections::kPanelStudio + 16).Set(3);
-    EXPECT_EQ(Get()->GetDescs().size(), CRqv3ChanDescList::kFixedReferenceCount);
-    m_cache.Discard();
-    EXPECT_EQ(m_cache.GetCached(), nullptr);
-    EXPECT_EQ(Get()->GetDescs().size(), CRqv3ChanDescList::kFixedReferenceCount + 1);
-    EXPECT_EQ(m_builds, 2);
+    // A structural edit: the cached list follows it at its next use, made
+    // again in place.
+    SetImageWord(m_image, image_sections::kPanelStudio, 1);
+    SetImageWord(m_image, image_sections::kPanelStudio + 8, 1);
+    SetImageWord(m_image, image_sections::kPanelStudio + 16, 3);
+    EXPECT_EQ(Get(), list);
+    const std::vector<CCfgChanDesc>& descs = std::as_const(*list).GetDescs();
+    EXPECT_EQ(descs.size(), CRqv3ChanDescList::kFixedReferenceCount + 1);
+    EXPECT_EQ(std::count_if(descs.begin(), descs.end(),
+                            [](const CCfgChanDesc& d) { return d.GetDescription() == "Panel Studio channel 1"; }),
+              1);
+    EXPECT_EQ(m_builds, 1);
 }
 
 TEST_F(CfgChanDescListCacheTest, AnotherImageBufferIsBuiltAfresh)

@@ -1,4 +1,5 @@
 #include "channels/references/cfg_chan_desc_list.h"
+#include "channels/references/image_write_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,7 +33,14 @@ public:
         GetDescs().back().SetOutput(output);
         return GetDescs().back();
     }
-    void Poke(std::int32_t offset, std::int16_t value) { CImageWord(m_bytes.data(), m_bytes.size(), offset).Set(value); }
+    // The reference, its identifier written into the image.
+    CCfgChanDesc& Add(std::int32_t identOffset, bool output, std::int16_t id)
+    {
+        Poke(identOffset, id);
+        return Add(identOffset, output);
+    }
+    // The image's writer: references only read.
+    bool Poke(std::int32_t offset, std::int16_t value) { return SetImageWord(m_bytes, offset, value); }
     std::vector<std::uint8_t>& Bytes() { return m_bytes; }
     // Points the list at a second image of the same size, a copy of the first.
     std::vector<std::uint8_t>& UseOtherImage()
@@ -49,15 +60,16 @@ TEST(CfgChanDescTest, WordsAreLittleEndianAtTheirOffsets)
     CTestChanDescList list;
     CCfgChanDesc& desc = list.Add(10, true);
     desc.SetThirdOffset(20);
-    desc.GetIdent().Set(0x1234);
-    desc.GetIndexWord().Set(-2);
-    desc.GetThirdWord().Set(7);
-    EXPECT_EQ(list.Bytes()[10], 0x34);
-    EXPECT_EQ(list.Bytes()[11], 0x12);
-    EXPECT_EQ(list.Bytes()[12], 0xFE);
-    EXPECT_EQ(list.Bytes()[13], 0xFF);
-    EXPECT_EQ(desc.GetIndexWord().GetUnsigned(), 0xFFFE);
-    EXPECT_EQ(desc.GetThirdWord().Get(), 7);
+    list.Bytes()[10] = 0x34;
+    list.Bytes()[11] = 0x12;
+    list.Bytes()[12] = 0xFE;
+    list.Bytes()[13] = 0xFF;
+    ASSERT_TRUE(list.Poke(desc.GetThirdOffset(), 7));
+    EXPECT_EQ(list.Bytes()[20], 7);
+    EXPECT_EQ(list.Bytes()[21], 0);
+    EXPECT_EQ(desc.GetIdent(), 0x1234);
+    EXPECT_EQ(desc.GetIndexWord(), -2);
+    EXPECT_EQ(desc.GetThirdWord(), 7);
     EXPECT_EQ(desc.GetIndexOffset(), 12);
 }
 
@@ -82,7 +94,7 @@ TEST(CfgChanDescTest, EnableWordMustEqualTheExpectedValue)
 {
     CTestChanDescList list;
     CCfgChanDesc& desc = list.Add(0, true);
-    desc.GetIdent().Set(5);
+    list.Poke(desc.GetIdentOffset(), 5);
     desc.SetEnableOffset(40);
     desc.SetExpectedEnableValue(1);
     EXPECT_FALSE(desc.IsEnabled());
@@ -112,7 +124,7 @@ TEST(CfgChanDescTest, ActiveOutputAndInputNeedAnIdentifierAboveZero)
         desc.SetSuppressOffset(50);
         desc.SetQualifierOffset(60);
         list.Poke(60, 9);
-        desc.GetIdent().Set(c.id);
+        list.Poke(desc.GetIdentOffset(), c.id);
         list.Poke(50, c.suppress);
         EXPECT_EQ(desc.IsActiveOutput(), c.activeOutput) << c.id << " " << c.output << " " << c.suppress;
         EXPECT_EQ(desc.IsActiveInput(), c.activeInput) << c.id << " " << c.output << " " << c.suppress;
@@ -122,30 +134,31 @@ TEST(CfgChanDescTest, ActiveOutputAndInputNeedAnIdentifierAboveZero)
 TEST(CfgChanDescTest, OffsetsOutsideTheImageReadZeroAndWriteNothing)
 {
     CTestChanDescList list(16);
+    list.Bytes().assign(16, 0xFF);
     CCfgChanDesc& desc = list.Add(15, true);
-    desc.GetIdent().Set(99);
-    EXPECT_EQ(desc.GetIdent().Get(), 0);
-    EXPECT_EQ(list.Bytes()[15], 0);
+    EXPECT_EQ(desc.GetIdent(), 0);
+    EXPECT_FALSE(list.Poke(desc.GetIdentOffset(), 99));
+    EXPECT_EQ(list.Bytes()[15], 0xFF);
     CCfgChanDesc& negative = list.Add(-4, true);
-    negative.GetIdent().Set(1);
-    EXPECT_EQ(negative.GetIdent().Get(), 0);
+    EXPECT_EQ(negative.GetIdent(), 0);
+    EXPECT_FALSE(list.Poke(negative.GetIdentOffset(), 1));
+    EXPECT_EQ(list.Bytes(), std::vector<std::uint8_t>(16, 0xFF));
     CCfgChanDesc orphan(nullptr, 0, 2);
-    orphan.GetIdent().Set(1);
-    EXPECT_EQ(orphan.GetIdent().Get(), 0);
+    EXPECT_EQ(orphan.GetIdent(), 0);
     EXPECT_FALSE(orphan.IsActiveInput());
 }
 
 TEST(CfgChanDescListTest, FindSkipsASuppressedOutputForTheNextActiveOne)
 {
     CTestChanDescList list;
-    list.Add(0, false).GetIdent().Set(7);
+    list.Add(0, false, 7);
     CCfgChanDesc& suppressed = list.Add(4, true);
-    suppressed.GetIdent().Set(7);
+    list.Poke(suppressed.GetIdentOffset(), 7);
     suppressed.SetSuppressOffset(100);
     list.Poke(100, 1);
     CCfgChanDesc& active = list.Add(8, true);
-    active.GetIdent().Set(7);
-    list.Add(12, true).GetIdent().Set(7);
+    list.Poke(active.GetIdentOffset(), 7);
+    list.Add(12, true, 7);
 
     EXPECT_EQ(list.Find(7), &list.GetDescs()[2]);
     EXPECT_TRUE(list.Contains(7));
@@ -162,20 +175,20 @@ TEST(CfgChanDescListTest, FindSkipsASuppressedOutputForTheNextActiveOne)
 TEST(CfgChanDescListTest, BatchedLookupsAnswerAsTheWalkDoes)
 {
     CTestChanDescList list;
-    list.Add(0, false).GetIdent().Set(7);
+    list.Add(0, false, 7);
     CCfgChanDesc& suppressed = list.Add(4, true);
-    suppressed.GetIdent().Set(7);
+    list.Poke(suppressed.GetIdentOffset(), 7);
     suppressed.SetSuppressOffset(100);
     list.Poke(100, 1);
-    list.Add(8, true).GetIdent().Set(7);
-    list.Add(12, true).GetIdent().Set(7);
+    list.Add(8, true, 7);
+    list.Add(12, true, 7);
     CCfgChanDesc& disabled = list.Add(16, true);
-    disabled.GetIdent().Set(9);
+    list.Poke(disabled.GetIdentOffset(), 9);
     disabled.SetEnableOffset(102);
     disabled.SetExpectedEnableValue(1);
-    list.Add(20, true).GetIdent().Set(9);
-    list.Add(24, false).GetIdent().Set(11);
-    list.Add(28, true).GetIdent().Set(-5);
+    list.Add(20, true, 9);
+    list.Add(24, false, 11);
+    list.Add(28, true, -5);
 
     std::vector<const CCfgChanDesc*> walked;
     for (std::int16_t id = -6; id <= 12; ++id)
@@ -199,7 +212,7 @@ TEST(CfgChanDescListTest, BatchedLookupsAnswerAsTheWalkDoes)
 const CCfgChanDesc* WalkedFind(const CCfgChanDescList& list, std::int16_t id)
 {
     for (const CCfgChanDesc& desc : list.GetDescs()) {
-        if (desc.GetIdent().Get() == id && desc.IsActiveOutput())
+        if (desc.GetIdent() == id && desc.IsActiveOutput())
             return &desc;
     }
     return nullptr;
@@ -215,18 +228,18 @@ std::int32_t IdentOffset(const CCfgChanDesc* desc)
 struct IndexedList {
     IndexedList()
     {
-        list.Add(0, false).GetIdent().Set(7);
+        list.Add(0, false, 7);
         CCfgChanDesc& first = list.Add(4, true);
-        first.GetIdent().Set(7);
+        list.Poke(first.GetIdentOffset(), 7);
         first.SetSuppressOffset(100);
-        list.Add(8, true).GetIdent().Set(7);
+        list.Add(8, true, 7);
         CCfgChanDesc& disabled = list.Add(12, true);
-        disabled.GetIdent().Set(9);
+        list.Poke(disabled.GetIdentOffset(), 9);
         disabled.SetEnableOffset(102);
         disabled.SetExpectedEnableValue(1);
-        list.Add(16, true).GetIdent().Set(9);
-        list.Add(20, true).GetIdent().Set(11);
-        list.Add(24, false).GetIdent().Set(13);
+        list.Add(16, true, 9);
+        list.Add(20, true, 11);
+        list.Add(24, false, 13);
         firstOfSeven = &list.GetDescs()[1];
         elevenAt = &list.GetDescs()[5];
         editor = std::make_unique<CCfgChanDescList::CDescs>(list.GetDescs());
@@ -269,7 +282,7 @@ void ExpectLookupsSeeTheWrite(IndexedList& f, const std::function<void()>& write
 TEST(CfgChanDescListTest, LookupsAfterEveryKindOfWriteAnswerAsAWalk)
 {
     const std::vector<WriteCase> cases = {
-        {"an output added", [](IndexedList& f) { f.list.Add(28, true).GetIdent().Set(13); }, 13},
+        {"an output added", [](IndexedList& f) { f.list.Add(28, true, 13); }, 13},
         {"an output added through an editor held from before",
          [](IndexedList& f) {
              f.list.Poke(28, 13);
@@ -287,7 +300,6 @@ TEST(CfgChanDescListTest, LookupsAfterEveryKindOfWriteAnswerAsAWalk)
          11},
         {"an identifier renamed in the image", [](IndexedList& f) { f.list.Poke(20, 15); }, 11},
         {"an identifier renamed to one already found", [](IndexedList& f) { f.list.Poke(4, 9); }, 9},
-        {"an identifier renamed through its reference", [](IndexedList& f) { f.elevenAt->GetIdent().Set(0); }, 11},
         {"an enable word set", [](IndexedList& f) { f.list.Poke(102, 1); }, 9},
         {"a suppress word set", [](IndexedList& f) { f.list.Poke(100, 1); }, 7},
         {"an output made an input through a held reference", [](IndexedList& f) { f.firstOfSeven->SetOutput(false); },
@@ -310,14 +322,14 @@ TEST(CfgChanDescListTest, LookupsAfterEveryKindOfWriteAnswerAsAWalk)
         {"a whole image loaded into the same buffer",
          [](IndexedList& f) {
              std::vector<std::uint8_t> loaded = f.list.Bytes();
-             CImageWord(loaded.data(), loaded.size(), 16).Set(21);
+             SetImageWord(loaded, 16, 21);
              std::memcpy(f.list.Bytes().data(), loaded.data(), loaded.size());
          },
          21},
         {"the list pointed at another image",
          [](IndexedList& f) {
              std::vector<std::uint8_t>& other = f.list.UseOtherImage();
-             CImageWord(other.data(), other.size(), 8).Set(22);
+             SetImageWord(other, 8, 22);
          },
          22},
         {"every reference replaced",
@@ -342,7 +354,7 @@ TEST(CfgChanDescListTest, LookupsAfterEveryKindOfWriteAnswerAsAWalk)
 }
 
 // An edit of the references in an open batch is seen at once; the batch
-// only spares comparing the image.
+// only spares comparing the image between writes.
 TEST(CfgChanDescListTest, ReferenceEditsInABatchAreSeen)
 {
     IndexedList f;
@@ -350,8 +362,53 @@ TEST(CfgChanDescListTest, ReferenceEditsInABatchAreSeen)
     ASSERT_TRUE(f.list.Contains(11));
     f.elevenAt->SetOutput(false);
     EXPECT_FALSE(f.list.Contains(11));
-    f.list.Add(28, true).GetIdent().Set(11);
+    f.list.Add(28, true, 11);
     EXPECT_EQ(f.list.Find(11), &f.list.GetDescs()[7]);
+}
+
+// Whether anything a reference, its owner or an image word hands out writes
+// the image.
+template <class Desc>
+concept WritesThroughAWord = requires(const Desc& desc, std::int16_t value) { desc.GetIdent().Set(value); } ||
+                             requires(const Desc& desc, std::int16_t value) { desc.GetIndexWord().Set(value); } ||
+                             requires(const Desc& desc, std::int16_t value) { desc.GetThirdWord().Set(value); } ||
+                             requires(Desc& desc, std::int16_t value) { desc.GetIdent() = value; };
+template <class Desc>
+concept WritesThroughItsOwner = requires(const Desc& desc) { *desc.GetOwner()->GetImage() = std::uint8_t{0}; };
+template <class List>
+concept HandsOutWritableBytes = requires(const List& list) { *list.GetImage() = std::uint8_t{0}; };
+template <class Word>
+concept IsAWritableWord = requires(const Word& word, std::int16_t value) { word.Set(value); };
+
+// What the checks would find if the doors were still open.
+struct COpenWord {
+    void Set(std::int16_t) const {}
+};
+struct COpenList {
+    std::uint8_t* GetImage() const { return nullptr; }
+};
+struct COpenDesc {
+    COpenWord GetIdent() const { return {}; }
+    COpenList* GetOwner() const { return nullptr; }
+};
+
+// A reference only gives values, and its list only a read-only image: a
+// write through either does not compile, however optimised the build.
+TEST(CfgChanDescDoorsTest, NothingAReferenceOrItsListHandsOutWritesTheImage)
+{
+    static_assert(WritesThroughAWord<COpenDesc> && WritesThroughItsOwner<COpenDesc>);
+    static_assert(HandsOutWritableBytes<COpenList> && IsAWritableWord<COpenWord>);
+
+    static_assert(!WritesThroughAWord<CCfgChanDesc>);
+    static_assert(!WritesThroughItsOwner<CCfgChanDesc>);
+    static_assert(!HandsOutWritableBytes<CCfgChanDescList>);
+    static_assert(!IsAWritableWord<CImageWord>);
+    static_assert(std::is_same_v<decltype(std::declval<const CCfgChanDesc&>().GetIdent()), std::int16_t>);
+    static_assert(std::is_same_v<decltype(std::declval<const CCfgChanDescList&>().GetImage()), const std::uint8_t*>);
+
+    CTestChanDescList list;
+    CCfgChanDesc& desc = list.Add(10, true, 0x1234);
+    EXPECT_EQ(desc.GetIdent(), 0x1234);
 }
 
 // The list of a document that reports its image writes, its index made
@@ -405,6 +462,35 @@ TEST(CfgChanDescListTest, AWatchedListSeesEveryReportedWrite)
     }
 }
 
+// A batch spares the comparisons between writes, never one after a write:
+// a write through a handle ended inside the batch, or through one held open
+// over it, is seen by the batch's next lookup in every build.
+TEST(CfgChanDescListTest, AWriteInsideABatchIsSeenByItsNextLookup)
+{
+    for (const bool heldOver : {false, true}) {
+        SCOPED_TRACE(heldOver ? "a handle held over the batch" : "a handle ended inside the batch");
+        WatchedList f;
+        ASSERT_TRUE(f.list.IsIndexed());
+        std::optional<CImageWriteHandle> held;
+        if (heldOver)
+            held.emplace(&f.writes, f.list.Bytes());
+        // Read through the const list: its editor would drop the index.
+        const std::vector<CCfgChanDesc>& descs = std::as_const(f.list).GetDescs();
+        CCfgChanDescList::CLookupBatch batch(&f.list);
+        ASSERT_EQ(f.list.Find(11), &descs[5]);
+        if (heldOver) {
+            ASSERT_TRUE(held->SetWord(20, 15));
+        } else {
+            CImageWriteHandle image(&f.writes, f.list.Bytes());
+            ASSERT_TRUE(image.SetWord(20, 15));
+        }
+        EXPECT_EQ(f.list.Find(11), nullptr);
+        EXPECT_EQ(f.list.Find(15), &descs[5]);
+        for (std::int16_t id = -1; id <= 24; ++id)
+            EXPECT_EQ(f.list.Find(id), WalkedFind(f.list, id)) << id;
+    }
+}
+
 // A write the document did not report, beside the outputs' words but not
 // under one, changes no answer and keeps the index.
 TEST(CfgChanDescListTest, AnUnreportedWriteThatChangesNoAnswerKeepsTheIndex)
@@ -437,7 +523,7 @@ TEST(CfgChanDescListTest, FindNeverAnswersForNoChannel)
 {
     CTestChanDescList list;
     list.Add(0, true);
-    list.Add(4, true).GetIdent().Set(-1);
+    list.Add(4, true, -1);
     EXPECT_EQ(list.Find(0), nullptr);
     EXPECT_EQ(list.Find(-1), nullptr);
 }
@@ -445,15 +531,15 @@ TEST(CfgChanDescListTest, FindNeverAnswersForNoChannel)
 TEST(CfgChanDescListTest, UsedIdsAreTheNonZeroIdsOfEnabledReferences)
 {
     CTestChanDescList list;
-    list.Add(0, true).GetIdent().Set(3);
-    list.Add(4, false).GetIdent().Set(-3);
+    list.Add(0, true, 3);
+    list.Add(4, false, -3);
     list.Add(8, false);
     CCfgChanDesc& disabled = list.Add(12, false);
-    disabled.GetIdent().Set(40);
+    list.Poke(disabled.GetIdentOffset(), 40);
     disabled.SetEnableOffset(200);
     disabled.SetExpectedEnableValue(1);
     CCfgChanDesc& suppressed = list.Add(16, true);
-    suppressed.GetIdent().Set(41);
+    list.Poke(suppressed.GetIdentOffset(), 41);
     suppressed.SetSuppressOffset(202);
     list.Poke(202, 1);
 
@@ -466,8 +552,8 @@ TEST(CfgChanDescListTest, XMapWithCountOneOnlyZeroesTheTable)
 {
     CTestChanDescList list;
     CCfgChanDesc& desc = list.Add(0, true);
-    desc.GetIdent().Set(12);
-    desc.GetIndexWord().Set(0);
+    list.Poke(desc.GetIdentOffset(), 12);
+    list.Poke(desc.GetIndexOffset(), 0);
     std::array<std::int16_t, 4> table{9, 9, 9, 9};
     list.BuildXMap(table.data(), 1);
     EXPECT_EQ(table, (std::array<std::int16_t, 4>{0, 9, 9, 9}));
@@ -478,8 +564,8 @@ TEST(CfgChanDescListTest, XMapStoresEnabledOutputsByTheirIndexWord)
     CTestChanDescList list;
     auto addOutput = [&](std::int32_t offset, std::int16_t id, std::int16_t index) -> CCfgChanDesc& {
         CCfgChanDesc& desc = list.Add(offset, true);
-        desc.GetIdent().Set(id);
-        desc.GetIndexWord().Set(index);
+        list.Poke(desc.GetIdentOffset(), id);
+        list.Poke(desc.GetIndexOffset(), index);
         return desc;
     };
     addOutput(0, 11, 1);
@@ -489,8 +575,8 @@ TEST(CfgChanDescListTest, XMapStoresEnabledOutputsByTheirIndexWord)
     addOutput(16, 15, 2);
     addOutput(20, 16, 2); // later reference wins
     CCfgChanDesc& input = list.Add(24, false);
-    input.GetIdent().Set(17);
-    input.GetIndexWord().Set(3);
+    list.Poke(input.GetIdentOffset(), 17);
+    list.Poke(input.GetIndexOffset(), 3);
     CCfgChanDesc& disabled = addOutput(28, 18, 3);
     disabled.SetEnableOffset(200);
     disabled.SetExpectedEnableValue(2);

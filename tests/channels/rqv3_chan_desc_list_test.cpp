@@ -18,7 +18,7 @@ namespace is = image_sections;
 class CSectionsList : public CRqv3ChanDescList {
 public:
     std::unique_ptr<CCfgChanDescList> CreateEmpty() const override { return std::make_unique<CSectionsList>(); }
-    void Build(std::uint8_t* image, std::size_t size) { BuildSections(image, size); }
+    void Build(const std::uint8_t* image, std::size_t size) { BuildSections(image, size); }
 };
 
 class Rqv3ChanDescListTest : public ::testing::Test {
@@ -28,7 +28,7 @@ protected:
     void Build() { m_list.Build(m_image.data(), m_image.size()); }
     void Poke(std::int32_t offset, std::int16_t value)
     {
-        CImageWord(m_image.data(), m_image.size(), offset).Set(value);
+        SetImageWord(m_image, offset, value);
     }
     void PokeText(std::int32_t offset, const char* text) { std::memcpy(&m_image[offset], text, std::strlen(text)); }
 
@@ -369,7 +369,7 @@ TEST(DisplayModeNameTest, StoredNameWhenAskedAndSetElseTheDefault)
 TEST(ExpanderConfigBlocksTest, PointsAtTheFirstBlockAndNeverFails)
 {
     std::vector<std::uint8_t> image(is::kImageSize);
-    std::uint8_t* blocks = nullptr;
+    const std::uint8_t* blocks = nullptr;
     EXPECT_TRUE(GetExpanderConfigBlocks(image.data(), blocks));
     EXPECT_EQ(blocks, image.data() + 704404);
     EXPECT_TRUE(GetExpanderConfigBlocks(nullptr, blocks));

@@ -276,6 +276,13 @@ public:
         SetChanDescList(std::move(list));
     }
 
+    // The list is built the other way from the next request on.
+    void SetOverloaded(bool overloaded)
+    {
+        Overloaded = overloaded;
+        ClearChanDescList();
+    }
+
     bool Overloaded = false;
 };
 
@@ -290,8 +297,7 @@ TEST(ConnectionsChannelLimit, RefusedOkLeavesTheDocumentAsItWas)
     IQuarnDevice* gex = CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance()->CreateSlaveDevice(1, form.WorkingCopy());
     gex->SetSerialNumber(1);
     InterfaceOf<ISlaveDevicesMgr>(form.WorkingCopy())->AddSlave(gex);
-    config.Document.Overloaded = true;
-    config.Document.ClearChanDescList();
+    config.Document.SetOverloaded(true);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     form.ButtonOKClick();

@@ -153,7 +153,7 @@ TEST_F(DeviceConfigTest, ReplacingTheDictionaryMovesTheChannelListGeneration)
     EXPECT_GT(GetChannelListGeneration(), before);
 }
 
-TEST_F(DeviceConfigTest, ReferenceListIsBuiltOnceUntilCleared)
+TEST_F(DeviceConfigTest, ReferenceListIsBuiltOnceAndReadsTheImageAsWritten)
 {
     CCfgChanDescList* list = m_document.GetChanDescList();
     ASSERT_NE(list, nullptr);
@@ -162,10 +162,10 @@ TEST_F(DeviceConfigTest, ReferenceListIsBuiltOnceUntilCleared)
     EXPECT_EQ(m_document.BuildCount, 1);
     EXPECT_EQ(list->GetImage(), m_document.GetImage());
 
-    m_document.ClearChanDescList();
+    ASSERT_TRUE(m_document.WriteImage().SetWord(100, 5));
+    EXPECT_EQ(m_document.GetChanDescList(), list);
     EXPECT_EQ(m_document.BuildCount, 1);
-    ASSERT_NE(m_document.GetChanDescList(), nullptr);
-    EXPECT_EQ(m_document.BuildCount, 2);
+    EXPECT_EQ(list->GetDescs().front().GetIdent(), 5);
 }
 
 TEST_F(DeviceConfigTest, CommitOfTheOutermostLevelKeepsItsSetsUntilTheNextBegin)

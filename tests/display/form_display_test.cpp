@@ -315,7 +315,6 @@ TEST(DisplayFormLimit, AChannelLimitRefusalLeavesTheDocument)
     KvrChannelWindowsScope windows;
     OverloadedDocument document;
     document.Overloaded = true;
-    document.ClearChanDescList();
     document.BuildChanDescList();
     const std::unique_ptr<CDeviceConfig> saved = document.Clone();
 

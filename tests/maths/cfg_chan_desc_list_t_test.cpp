@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,7 +26,7 @@ protected:
     void PutCode(const std::vector<std::int16_t>& words, std::int32_t at = 0)
     {
         for (std::size_t i = 0; i < words.size(); ++i)
-            CImageWord(m_image.data(), m_image.size(), kCode + 2 * (at + static_cast<std::int32_t>(i))).Set(words[i]);
+            SetImageWord(m_image, kCode + 2 * (at + static_cast<std::int32_t>(i)), words[i]);
     }
 
     // Three expressions: 11 + 12 -> 21, 13 * constant -> 22, 14 - 15 -> 23;
@@ -79,7 +81,7 @@ TEST_F(CfgChanDescListTTest, StoresThenLoadsEachNumberedFromOne)
         EXPECT_EQ(d.GetIdentOffset(), kCode + 2 * expected[i].word);
         EXPECT_EQ(d.GetIndexOffset(), kCode + 2 * expected[i].word + 2);
         EXPECT_EQ(d.IsOutput(), expected[i].output);
-        EXPECT_EQ(d.GetIdent().Get(), expected[i].id);
+        EXPECT_EQ(d.GetIdent(), expected[i].id);
         EXPECT_TRUE(expected[i].output ? d.IsActiveOutput() : d.IsActiveInput());
     }
     ASSERT_NE(list.Find(22), nullptr);
@@ -110,7 +112,7 @@ TEST_F(CfgChanDescListTTest, CodeThatCannotBeWalkedGivesNoMathsReferences)
 }
 
 template <typename Dev>
-std::vector<std::string> Signature(std::uint8_t* image, std::size_t size)
+std::vector<std::string> Signature(const std::uint8_t* image, std::size_t size)
 {
     CCfgChanDescListT<Dev> list;
     list.Build(image, size);
@@ -148,19 +150,103 @@ TEST_F(CfgChanDescListTTest, DocumentCacheOverAPlainImage)
     EXPECT_NE(dynamic_cast<CCfgChanDescListT<KindC>*>(list), nullptr);
     EXPECT_EQ(list->GetDescs().size(), CRqv3ChanDescList::kFixedReferenceCount);
 
-    // New maths code changes the structure: the list stays as it was until
-    // the document discards it.
+    // New maths code changes the structure: the list follows it.
     PutThreeExpressions();
     EXPECT_EQ(cache.Get(m_image.data(), m_image.size()), list);
-    EXPECT_EQ(list->GetDescs().size(), CRqv3ChanDescList::kFixedReferenceCount);
-    cache.Discard();
-    list = cache.Get(m_image.data(), m_image.size());
-    ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetDescs().size(), CRqv3ChanDescList::kFixedReferenceCount + 8);
 
     IdentSet used;
     list->CollectUsedIds(used);
     EXPECT_EQ(used, (IdentSet{11, 12, 13, 14, 15, 21, 22, 23}));
 }
+
+// Which writes make the list again at its next use: the bytes its walks
+// read to place and name the references (the telemetry group and entry
+// counts, the Panel Studio headers and item kinds, the maths code around
+// its channel records, the display mode names) do; the references' own
+// identifier and index words, which every channel count writes, do not.
+TEST_F(CfgChanDescListTTest, OnlyTheBytesThatPlaceOrNameReferencesMakeTheListAgain)
+{
+    namespace is = image_sections;
+    const std::int32_t table = is::kComms + 548548;
+    const std::int32_t panel = is::kPanelStudio;
+    const std::int32_t modeName = is::kDisplay + is::kDisplayModeNameOffset;
+    struct Case {
+        const char* name;
+        std::int32_t offset;
+        std::int16_t value;
+        bool remade;
+    };
+    const Case cases[] = {
+        {"the telemetry group count", is::kComms + 548452, 2, true},
+        {"a telemetry group's entry count", table + 2, 2, true},
+        {"a telemetry entry's channel", table + 20, 301, false},
+        {"a telemetry entry's index", table + 22, 9, false},
+        {"a Panel Studio header's first word", panel + 24, 1, true},
+        {"a Panel Studio header's item count", panel + 8, 2, true},
+        {"a Panel Studio item's kind", panel + 16, 5, true},
+        {"a Panel Studio item's channel", panel + 20, 302, false},
+        {"a Panel Studio item's index", panel + 22, 9, false},
+        {"a maths opcode", kCode + 2 * 6, 201, true},
+        {"a maths constant", kCode + 2 * 11, 7, true},
+        {"a maths record's channel", kCode + 2 * 8, 31, false},
+        {"a maths record's index", kCode + 2 * 9, 9, false},
+        {"a display mode's name", modeName, 0x5851, true},
+        {"an alarm's output channel", is::kAlarms, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(m_image.begin(), m_image.end(), std::uint8_t{0});
+        SetImageWord(m_image, is::kComms + 548452, 1);
+        SetImageWord(m_image, table + 2, 1);
+        SetImageWord(m_image, table + 20, 300);
+        SetImageWord(m_image, panel, 1);
+        SetImageWord(m_image, panel + 8, 1);
+        SetImageWord(m_image, panel + 16, 3);
+        SetImageWord(m_image, panel + 20, 300);
+        PutThreeExpressions();
+        CCfgChanDescListT<KindA> list;
+        list.Build(m_image.data(), m_image.size());
+        const std::size_t built = list.GetDescs().size();
+        // A mark a build would not give.
+        list.GetDescs().front().SetDescription("marked");
+
+        SetImageWord(m_image, c.offset, c.value);
+        const std::vector<CCfgChanDesc>& descs = std::as_const(list).GetDescs();
+        EXPECT_EQ(descs.front().GetDescription() != "marked", c.remade);
+        if (!c.remade) {
+            EXPECT_EQ(descs.size(), built);
+        }
+        CCfgChanDescListT<KindA> fresh;
+        fresh.Build(m_image.data(), m_image.size());
+        const auto placed = [](const std::vector<CCfgChanDesc>& all) {
+            std::vector<std::pair<std::int32_t, std::string>> refs;
+            for (std::size_t i = 1; i < all.size(); ++i)
+                refs.emplace_back(all[i].GetIdentOffset(), all[i].GetDescription());
+            return refs;
+        };
+        EXPECT_TRUE(placed(descs) == placed(std::as_const(fresh).GetDescs())) << "as a list built now";
+    }
+}
+
+#ifndef NDEBUG
+// Checked builds stop at the first use of a list whose structure changed
+// under it without a write report, so a test of the writer names it.
+TEST_F(CfgChanDescListTTest, AnUnreportedStructureWriteStopsACheckedBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CCfgChanDescListT<KindA> list;
+            list.Build(m_image.data(), m_image.size());
+            CImageWrites writes;
+            list.WatchWrites(&writes);
+            list.Contains(1);
+            PutThreeExpressions();
+            list.Contains(1);
+        },
+        "without a write report");
+}
+#endif
 
 } // namespace

@@ -91,7 +91,6 @@ ZeroConfig::ZeroConfig()
     WriteImageInt16(image, unused + 2 + 480, kCommsChannel);
     WriteImageInt16(image, unused + 2 + 480 + 14, 999);
     SetCommsOffset(10);
-    Document.ClearChanDescList();
 }
 
 void ZeroConfig::AddChannel(std::int16_t id, const char* name)

@@ -308,7 +308,6 @@ TEST_F(AlarmWindows, WarningLightGeneratedElsewhereStaysUnsetAndOkAsksForIt)
 
     // Free, the channel is taken and recorded.
     conditions.Slots[0].Output = 0;
-    Document.ClearChanDescList();
     TFormAlarmSetup again(&Document, nullptr);
     again.CheckBoxChanWarning->click();
     EXPECT_EQ(again.Section().WarningChannel, kWarningLight);

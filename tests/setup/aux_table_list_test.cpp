@@ -251,8 +251,7 @@ TEST_F(TablesList, EditingA3DTableWritesItBackThroughTheEditor)
 TEST_F(TablesList, ARefusedOkPutsTheSectionBackSoCancelChangesNothing)
 {
     Put2D(0, 7000);
-    Document.Overloaded = true;
-    Document.ClearChanDescList();
+    Document.SetOverloaded(true);
     EXPECT_FALSE(Document.GetHelper()->CheckChannelCount(false));
     const std::unique_ptr<CDeviceConfig> saved = Document.Clone();
     TFormAuxTable form(nullptr, &Document);

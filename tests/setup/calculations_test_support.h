@@ -75,7 +75,6 @@ public:
         constexpr std::int32_t kCan0 = 52860;
         WriteImageInt16(Document.WriteImage().data(), kCan0 + 7688, 1);
         WriteImageInt16(Document.WriteImage().data(), kCan0 + 2, channel);
-        Document.ClearChanDescList();
     }
 
     std::vector<std::uint8_t> Bytes(std::int64_t offset, std::int64_t count)

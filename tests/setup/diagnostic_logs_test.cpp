@@ -86,7 +86,6 @@ protected:
         timers.Count = 1;
         ASSERT_TRUE(timer_section::Write(&Document, timers));
         Section().Rpm.ID = kRpm;
-        Document.ClearChanDescList();
     }
 
     struct QuietFilers {

@@ -73,7 +73,6 @@ protected:
         timers.Timers[slot].MillisecondsPerCount = 1;
         timers.Count = static_cast<std::int16_t>(std::max<int>(timers.Count, slot + 1));
         ASSERT_TRUE(timer_section::Write(&Document, timers));
-        Document.ClearChanDescList();
     }
 
     // Engine log 1 enabled over a generated RPM channel, in saved form.
@@ -88,7 +87,6 @@ protected:
         s.Hours[0] = {kHours1, 0x0042};
         s.Reserved1[0] = 0x77;
         s.Reserved2[19] = 0x99;
-        Document.ClearChanDescList();
     }
 
     struct QuietFilers {
@@ -164,7 +162,6 @@ TEST_F(EngineLogWindow, AnEngineHoursDefaultGeneratedElsewhereWarnsAndStaysEmpty
     Generate(kRpm, 0);
     Generate(kHours1, 1);
     Section().Rpm[0].ID = kRpm;
-    Document.ClearChanDescList();
     TFormEngineLog form(nullptr, &Document);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);

@@ -93,7 +93,6 @@ protected:
         const std::int16_t count = 1;
         std::memcpy(image + kCan0 + 7688, &count, 2);
         std::memcpy(image + kCan0 + 2, &channel, 2);
-        Document.ClearChanDescList();
     }
 
     struct QuietFilers {

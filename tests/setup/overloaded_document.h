@@ -16,8 +16,10 @@ public:
 };
 
 // A document that, once Overloaded is set, lists more generated channels than
-// the logger has slots for. They live in a scratch image of their own, so the
-// channel count check writes nothing into the document's image.
+// the logger has slots for. They live in a scratch image of their own, at
+// offsets past the end of the document's image, so the channel count check,
+// which writes at the references' offsets through the document's image
+// handle, writes nothing into the document's image.
 class OverloadedDocument : public CDeviceConfigT<Dev_WFT> {
 public:
     void BuildChanDescList() override
@@ -29,7 +31,7 @@ public:
         auto list = std::make_unique<CScratchList>();
         list->SetImage(m_scratch.data(), m_scratch.size());
         for (std::int16_t id = 1; id <= kChannels; ++id) {
-            const std::int32_t at = 8 * id;
+            const std::int32_t at = kFirst + 8 * id;
             WriteImageInt16(m_scratch.data(), at, id);
             CCfgChanDesc desc(list.get(), at, at + 2);
             desc.SetOutput(true);
@@ -49,7 +51,8 @@ public:
 private:
     // As many as the logger has channel slots.
     static constexpr std::int16_t kChannels = 1000;
-    std::vector<std::uint8_t> m_scratch = std::vector<std::uint8_t>(8 * (kChannels + 2), 0);
+    static constexpr std::int32_t kFirst = kImageSize;
+    std::vector<std::uint8_t> m_scratch = std::vector<std::uint8_t>(kFirst + 8 * (kChannels + 2), 0);
 };
 
 } // namespace setuptest

@@ -55,7 +55,6 @@ protected:
         timers.Timers[0].MillisecondsPerCount = 1;
         timers.Count = 1;
         timer_section::Write(&Document, timers);
-        Document.ClearChanDescList();
     }
 
     PID_SECTION& Section()
@@ -199,7 +198,6 @@ TEST_F(PidWindows, ClearingPid2RemovesItsFourOutputsOnly)
     for (PID_COMPONENT& term : Section().Controllers[0].Terms)
         term.Output.ID = 0;
     Section().Reserved[0] = 0x11;
-    Document.ClearChanDescList();
     ASSERT_TRUE(Document.GetHelper()->IsChannelAvailable(kOutput));
     TFormPIDSetup form(&Document, nullptr);
     form.SelectController(1);
@@ -222,7 +220,6 @@ TEST_F(PidWindows, ClearingPid2RemovesItsFourOutputsOnly)
 TEST_F(PidWindows, CancelInTheEditorDiscardsItsIdentifierChanges)
 {
     Section().Controllers[2] = Controller();
-    Document.ClearChanDescList();
     const std::unique_ptr<CDeviceConfig> saved = Document.Clone();
     TFormPIDSetup form(&Document, nullptr);
     const PID_SECTION before = form.Section();

@@ -41,7 +41,6 @@ protected:
         timers.Timers[0].MillisecondsPerCount = 1;
         timers.Count = 1;
         timer_section::Write(&Document, timers);
-        Document.ClearChanDescList();
     }
 
     PRESERVES_SECTION& Section()

@@ -58,6 +58,13 @@ public:
         SetChanDescList(std::move(list));
     }
 
+    // The list is built the other way from the next request on.
+    void SetOverloaded(bool overloaded)
+    {
+        Overloaded = overloaded;
+        ClearChanDescList();
+    }
+
     bool Overloaded = false;
 };
 

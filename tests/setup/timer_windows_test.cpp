@@ -113,7 +113,6 @@ protected:
         conditions.Slots[0].Count = 1;
         conditions.Slots[0].Output = kCompared;
         conditions.Count = 1;
-        Document.ClearChanDescList();
     }
 
     struct QuietFilers {

@@ -61,6 +61,13 @@ public:
         }
     }
 
+    // The list is built the other way from the next request on.
+    void SetOverloaded(bool overloaded)
+    {
+        Overloaded = overloaded;
+        ClearChanDescList();
+    }
+
     bool Overloaded = false;
 };
 
@@ -509,8 +516,7 @@ TEST_F(ShiftLightsFixture, CancelAfterEditsLeavesTheDocumentEqual)
 TEST_F(ShiftLightsFixture, ARefusedOkPutsTheWholeImageBackSoCancelChangesNothing)
 {
     Store(UpSimpleRecord());
-    document.Overloaded = true;
-    document.ClearChanDescList();
+    document.SetOverloaded(true);
     document.GetChanDescList();
     const std::unique_ptr<CDeviceConfig> before = document.Clone();
     const std::vector<std::uint8_t> image(document.GetImage(), document.GetImage() + document.GetImageSize());

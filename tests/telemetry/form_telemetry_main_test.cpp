@@ -1,6 +1,12 @@
 #include "telemetry/form_telemetry_main.h"
 
+#include "app/channels/channel_multi_select.h"
+#include "app/channels/kvr_channel_services.h"
 #include "app/controls/std_controls.h"
+#include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_entry.h"
+#include "config/document/config_image.h"
+#include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "config/telemetry/telemetry2_t.h"
@@ -11,6 +17,7 @@
 #include "tests/config/document/document_test_support.h"
 #include "tests/config/telemetry/test_telemetry.h"
 #include "tests/setup/overloaded_document.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -20,10 +27,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,6 +80,50 @@ protected:
         auto form = std::make_unique<TFormTelemetryMain>(nullptr, nullptr, &Doc());
         form->show();
         return form;
+    }
+
+    void List(std::int16_t id)
+    {
+        CHANNEL_LIST_ENTRY entry {};
+        entry.Id = id;
+        SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, "Channel " + std::to_string(id));
+        Doc().GetChannelList()->AddChannel(entry);
+    }
+    // Comms outputs of the image's own references take new channels until
+    // the configuration generates as many as the logger has slots, one more
+    // than fit; their identifier offsets.
+    std::vector<std::int32_t> FillToTheChannelLimit()
+    {
+        const CCfgChanDescList& references = *Doc().GetChanDescList();
+        const auto ident = [&](const CCfgChanDesc& desc) { return ReadImageInt16(Doc().GetImage(), desc.GetIdentOffset()); };
+        std::set<std::int16_t> generated;
+        for (const CCfgChanDesc& desc : references.GetDescs()) {
+            if (desc.IsActiveOutput())
+                generated.insert(ident(desc));
+        }
+        std::vector<std::int32_t> offsets;
+        for (const CCfgChanDesc& desc : references.GetDescs()) {
+            if (generated.size() + offsets.size() >= 1000)
+                break;
+            if (desc.IsOutput() && desc.GetSuppressOffset() != 0 && desc.IsEnabled() && ident(desc) == 0)
+                offsets.push_back(desc.GetIdentOffset());
+        }
+        CImageWriteHandle image = Doc().WriteImage();
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            WriteImageInt16(image.data(), offsets[i], static_cast<std::int16_t>(2000 + i));
+        return offsets;
+    }
+    // (group, channel) of every record of the image's packet table.
+    static std::vector<std::pair<int, std::int16_t>> Packed(const std::uint8_t* image)
+    {
+        std::vector<w5io::PacketEntry> entries;
+        EXPECT_TRUE(w5io::ReadPacketTable(image + kAreaOffset, entries));
+        std::vector<std::pair<int, std::int16_t>> channels;
+        for (const w5io::PacketEntry& entry : entries) {
+            for (const w5io::ChannelRecord& record : entry.Records)
+                channels.emplace_back(entry.Group, record.ChannelId);
+        }
+        return channels;
     }
 
     // Made once the channel filers are quiet.
@@ -224,4 +279,62 @@ TEST_F(TelemetrySetupDialog, WithoutTheCommsDeviceTypesTheLinkShowsAsNone)
     EXPECT_EQ(form->FrameT2->LabelThroughput->text(), "(No telemetry comms configured)");
     form->reject();
     SetTelemetryDeviceTypes(previous);
+}
+
+TEST_F(TelemetrySetupDialog, ARefusedOkAndCancelLeaveEveryGroupToTheNextChannelCount)
+{
+    KvrChannelWindowsScope services;
+    for (const std::int16_t id : {300, 301, 302})
+        List(id);
+    Telemetry().ClearGroups();
+    Telemetry().CreateChannel(300, 0, -1);
+    Telemetry().CreateChannel(301, 1, -1);
+    Telemetry().SaveToImage();
+    Telemetry().LoadFromImage();
+    const std::vector<std::pair<int, std::int16_t>> kept = {{0, 300}, {1, 301}};
+    ASSERT_EQ(Packed(Doc().GetImage()), kept);
+    const std::vector<std::int32_t> generated = FillToTheChannelLimit();
+    ASSERT_FALSE(generated.empty());
+
+    auto form = Open();
+    {
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([](QWidget& window) {
+            auto& picker = dynamic_cast<TFormChannelMultiSelect&>(window);
+            EXPECT_TRUE(picker.AddChannel(302));
+            picker.ButtonOk->click();
+        });
+        form->FrameT2->ButtonAddChannel->click();
+    }
+    ASSERT_EQ(Telemetry().GetGroup(0).GetChannelCount(), 2);
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        form->ButtonOk->click();
+        ASSERT_EQ(prompts.Asked().size(), 1u);
+        EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
+                                                      "You should clear some channels and try again."));
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Packed(Doc().GetImage()), kept);
+    form->ButtonCancel->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+
+    // Another window frees a channel; the send's count passes and writes
+    // the channel indices.
+    WriteImageInt16(Doc().WriteImage().data(), generated.back(), 0);
+    ASSERT_TRUE(Doc().GetHelper()->CheckChannelCount(false));
+    EXPECT_EQ(Packed(Doc().GetImage()), kept);
+
+    // What is saved holds both groups, read back from the file.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string file = folder.filePath(QStringLiteral("Telemetry.K17")).toStdString();
+    Doc().GetFiler()->Save(file);
+    CDeviceConfigT<Dev_WFT> reopened;
+    ASSERT_TRUE(reopened.GetFiler()->Load(file));
+    EXPECT_EQ(Packed(reopened.GetImage()), kept);
+    ASSERT_TRUE(reopened.GetTelemetry()->LoadFromImage());
+    ASSERT_EQ(reopened.GetTelemetry()->GetGroup(1).GetChannelCount(), 1);
+    EXPECT_EQ(reopened.GetTelemetry()->GetGroup(1).GetChannel(0)->GetChannelId(), 301);
 }

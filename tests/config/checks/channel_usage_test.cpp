@@ -18,8 +18,6 @@ class CReferencesDocument : public CChecksDocument {
 public:
     static constexpr std::int32_t kArea = 100000;
 
-    CReferencesDocument() { ClearChanDescList(); }
-
     CCfgChanDesc& Add(bool output, std::int16_t id, const std::string& description, bool telemetry = false)
     {
         const std::int32_t at = kArea + 8 * m_count++;

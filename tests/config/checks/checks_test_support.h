@@ -122,7 +122,6 @@ public:
     }
 
     CDeviceConfigHelperT<Dev_WFT>& Helper() { return *GetHelperT(); }
-    bool HasCachedReferences() const { return HasChanDescList(); }
 
     CHookTree::Hook TreeHook;
 

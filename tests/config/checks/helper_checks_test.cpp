@@ -429,7 +429,9 @@ TEST_F(CompileMathsTest, ThreeExpressionsTheSecondFailing)
     expressions.push_back(Make("Foo(1)", 13));
     expressions.push_back(Make("3", 13));
     std::memset(document.WriteImage().data() + kAdvancedMathsAreaOffset, 0xEE, kAdvancedMathsAreaBytes);
-    ASSERT_NE(document.GetChanDescList(), nullptr);
+    CCfgChanDescList* list = document.GetChanDescList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->Contains(13));
 
     EXPECT_FALSE(document.Helper().CompileMaths());
     // The third expression's code starts right behind the first's.
@@ -439,12 +441,13 @@ TEST_F(CompileMathsTest, ThreeExpressionsTheSecondFailing)
     EXPECT_EQ(std::vector<std::int16_t>(code.begin(), code.begin() + 20), expected);
     for (std::size_t i = expected.size(); i < code.size(); ++i)
         ASSERT_EQ(code[i], 0) << i;
-    // The area holds other code now: its references are read again.
-    EXPECT_FALSE(document.HasCachedReferences());
+    // The area holds other code now: the list reads its references again.
+    EXPECT_EQ(document.GetChanDescList(), list);
+    EXPECT_TRUE(list->Contains(13));
 
     expressions.erase(std::next(expressions.begin()));
     EXPECT_TRUE(document.Helper().CompileMaths());
-    EXPECT_FALSE(document.HasCachedReferences());
+    EXPECT_TRUE(list->Contains(13));
     const std::vector<std::int16_t> again = Code(document);
     EXPECT_EQ(std::vector<std::int16_t>(again.begin(), again.begin() + 20), expected);
 }

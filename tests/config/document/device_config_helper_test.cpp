@@ -31,8 +31,6 @@ public:
     // References live from here on, 8 bytes each: id, index, third word, flag.
     static constexpr std::int32_t kArea = 100000;
 
-    CTestDocument() { ClearChanDescList(); }
-
     CCfgChanDesc& Add(bool output, std::int16_t id)
     {
         const std::int32_t at = kArea + 8 * m_count++;
@@ -47,7 +45,7 @@ public:
     CCfgChanDesc& Output(std::int16_t id) { return Add(true, id); }
     CCfgChanDesc& Input(std::int16_t id) { return Add(false, id); }
 
-    std::int16_t Index(const CCfgChanDesc& desc) const { return desc.GetIndexWord().Get(); }
+    std::int16_t Index(const CCfgChanDesc& desc) const { return desc.GetIndexWord(); }
 
     void BuildChanDescList() override
     {
@@ -139,7 +137,7 @@ TEST_F(HelperTest, InputsTakeTheIndexOfTheChannelTheyRead)
     EXPECT_EQ(document->Index(unknown), 0);
     EXPECT_EQ(document->Index(zero), 0);
     EXPECT_EQ(document->Index(withThird), 1);
-    EXPECT_EQ(withThird.GetThirdWord().Get(), 0);
+    EXPECT_EQ(withThird.GetThirdWord(), 0);
     EXPECT_EQ(Word(document->GetImage(), reads12.GetIdentOffset() + 4), 0x5555) << "no third word";
     EXPECT_EQ(document->Index(telemetry), 0) << "no telemetry device";
     EXPECT_EQ(document->Index(disabled), 0x7777);

@@ -1,5 +1,6 @@
 #include "config/document/device_config_t.h"
 
+#include "channels/references/image_sections.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper_t.h"
 #include "config/document/panel_studio_dbc.h"
@@ -291,7 +292,7 @@ const CCfgChanDesc* PlainOutput(const CCfgChanDescList& list)
 {
     for (const CCfgChanDesc& desc : list.GetDescs()) {
         if (desc.IsOutput() && desc.GetEnableOffset() == 0 && desc.GetSuppressOffset() == 0 &&
-            desc.GetIdent().IsValid())
+            desc.GetIdentOffset() >= 0 && static_cast<std::size_t>(desc.GetIdentOffset()) + 2 <= list.GetImageSize())
             return &desc;
     }
     return nullptr;
@@ -349,6 +350,104 @@ TEST_F(DocumentTest, LookupsSeeEveryWayOfWritingTheImage)
         c.write(document, at);
         EXPECT_TRUE(document.GetChanDescList()->Contains(kNew));
         EXPECT_TRUE(document.GetChanDescList()->Contains(kNew)) << "asked again";
+    }
+}
+
+// The descriptions of the live references that name the channel.
+std::vector<std::string> Naming(const CCfgChanDescList& list, std::int16_t id)
+{
+    std::vector<std::string> texts;
+    for (const CCfgChanDesc& desc : list.GetDescs()) {
+        if (desc.IsEnabled() && desc.GetIdent() == id)
+            texts.push_back(desc.GetDescription());
+    }
+    return texts;
+}
+
+void PutWords(CDeviceConfigT<Dev_WFT>& document, std::int32_t offset, const std::vector<std::int16_t>& words)
+{
+    CImageWriteHandle image = document.WriteImage();
+    for (std::size_t i = 0; i < words.size(); ++i)
+        WriteImageInt16(image.data(), offset + 2 * static_cast<std::int32_t>(i), words[i]);
+}
+
+// Writes that change which references the image holds, or what they are
+// called, each followed by a lookup that must see the image as it is now,
+// with no one dropping the list: it stays the document's one list.
+TEST_F(DocumentTest, TheReferenceListFollowsEveryWriteOfTheImagesStructure)
+{
+    using Document = CDeviceConfigT<Dev_WFT>;
+    const auto telemetry = [](Document& d, std::int16_t id, int group) {
+        d.GetTelemetry()->CreateChannel(id, group, 0);
+        d.GetTelemetry()->SaveToImage();
+    };
+    std::vector<std::uint8_t> kept;
+    struct Case {
+        const char* name;
+        std::function<void(Document&)> before;
+        std::function<void(Document&)> write;
+        std::int16_t id;
+        std::vector<std::string> naming;
+        bool generated;
+    };
+    const std::vector<Case> cases = {
+        {"a telemetry channel joining its group", [&](Document& d) { telemetry(d, 7000, 0); },
+         [&](Document& d) { telemetry(d, 7001, 0); }, 7001, {"real time telemetry channel 2"}, false},
+        {"a telemetry group added", [&](Document& d) { telemetry(d, 7000, 0); },
+         [&](Document& d) { telemetry(d, 7001, 1); }, 7001, {"real time telemetry channel 2"}, false},
+        {"the image put back over a group that had grown",
+         [&](Document& d) {
+             telemetry(d, 7000, 0);
+             telemetry(d, 7002, 1);
+             kept.assign(d.GetConstImage(), d.GetConstImage() + d.GetImageSize());
+             telemetry(d, 7001, 0);
+         },
+         [&](Document& d) { std::memcpy(d.WriteImage().data(), kept.data(), kept.size()); }, 7002,
+         {"real time telemetry channel 2"}, false},
+        {"a Panel Studio message added", [](Document&) {},
+         [](Document& d) { PutWords(d, image_sections::kPanelStudio, {1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 7003}); },
+         7003, {"Panel Studio channel 1"}, false},
+        {"a Panel Studio item made a channel",
+         [](Document& d) { PutWords(d, image_sections::kPanelStudio, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 7004}); },
+         [](Document& d) { PutWords(d, image_sections::kPanelStudio + 16, {3}); }, 7004, {"Panel Studio channel 1"},
+         false},
+        {"maths code moved on by a word", [](Document& d) { PutWords(d, image_sections::kAdvancedMaths, {302, 7005, 0}); },
+         [](Document& d) { PutWords(d, image_sections::kAdvancedMaths, {200, 302, 7015, 0}); }, 7015,
+         {"Advanced Maths 1"}, true},
+        {"a display mode renamed", [](Document& d) { PutWords(d, image_sections::kDisplay + 56, {7006}); },
+         [](Document& d) {
+             PutWords(d, image_sections::kDisplay + image_sections::kDisplayModeNameOffset, {0x5551, 0x4C41, 0x49});
+         },
+         7006, {"QUALI mode centre numeric display"}, false},
+        {"another image taken whole", [](Document&) {},
+         [&](Document& d) {
+             Document other;
+             telemetry(other, 7007, 0);
+             ASSERT_TRUE(d.SetImage(other.GetConstImage(), other.GetImageSize(), other.GetImageVersion()));
+         },
+         7007, {"real time telemetry channel 1"}, false},
+        {"another document copied", [](Document&) {},
+         [&](Document& d) {
+             Document other;
+             telemetry(other, 7008, 0);
+             d.CopyFrom(other);
+         },
+         7008, {"real time telemetry channel 1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document;
+        c.before(document);
+        CCfgChanDescList* list = document.GetChanDescList();
+        for (int i = 0; i < 3 && !list->IsIndexed(); ++i)
+            list->Contains(30001);
+        ASSERT_TRUE(list->IsIndexed());
+        ASSERT_NE(Naming(*list, c.id), c.naming);
+
+        c.write(document);
+        EXPECT_EQ(document.GetChanDescList(), list);
+        EXPECT_EQ(list->Contains(c.id), c.generated);
+        EXPECT_EQ(Naming(*list, c.id), c.naming);
     }
 }
 

@@ -84,7 +84,7 @@ bool CFileTestDocument::SetImage(const std::uint8_t* data, std::int32_t size, st
     m_image[4] = 170;
     m_image[5] = 0;
     UpdateImageCrc();
-    ClearChanDescList();
+    ReportImageWrite();
     return true;
 }
 
@@ -128,7 +128,7 @@ void CFileTestDocument::SetReferencedChannel(std::int16_t id)
 {
     m_image[kReferenceOffset] = static_cast<std::uint8_t>(id);
     m_image[kReferenceOffset + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(id) >> 8);
-    ClearChanDescList();
+    ReportImageWrite();
 }
 
 void CFileTestDocument::BuildChanDescList()

@@ -9,7 +9,7 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "channels/references/image_sections.h"
-#include "channels/references/image_word.h"
+#include "channels/references/image_write_handle.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer_t.h"
 #include "device/device_pointer_archive.h"
@@ -51,7 +51,7 @@ using devicetest::NumberTree;
 
 void PutWord(KvrDocument& document, std::int32_t offset, std::int16_t value)
 {
-    CImageWord(document.WriteImage().data(), static_cast<std::size_t>(document.GetImageSize()), offset).Set(value);
+    document.WriteImage().SetWord(offset, value);
 }
 
 // Telemetry packet groups, Panel Studio messages and maths code that name

@@ -188,8 +188,7 @@ TEST_F(ChannelMathsSetupTest, ACloseRefusedByTheChannelLimitLeavesTheImageAndCan
 {
     config.Section().Entries[0] = Entry(0, 0, 5, 0, 0);
     config.Document.PrepareOverload();
-    config.Document.Overloaded = true;
-    config.Document.ClearChanDescList();
+    config.Document.SetOverloaded(true);
     const std::unique_ptr<CDeviceConfig> saved = config.Document.Clone();
     const std::vector<std::uint8_t> image(config.Document.GetImage(),
                                           config.Document.GetImage() + config.Document.GetImageSize());

@@ -255,7 +255,6 @@ TEST(SetConstantChannel, APercentConstantShowsAndTakesTypedValuesInItsOwnSteps)
     backlight.DecimalExponent = -2;
     rig.Config.Document.GetChannelList()->AddChannel(backlight);
     PutEntry(rig.Config, 0, kBacklight, kSlot, 50, 50);
-    rig.Config.Document.ClearChanDescList();
     // The logger holds the configuration as a send leaves it, and so the
     // constant at its initial value.
     std::vector<std::uint8_t>& held = rig.Logger.Area(MemoryArea::Configuration);

@@ -63,7 +63,6 @@ SimConfig::SimConfig(const ConfigShape& shape)
     WriteImageInt16(image, image_sections::kLaps + 6, shape.beaconWaitSeconds);
     StoreConfigName(image, shape.name);
     Document.UpdateImageCrc();
-    Document.ClearChanDescList();
 }
 
 void SimConfig::AddChannel(std::int16_t id, const std::string& name, std::int16_t dataType, std::int16_t units)
@@ -88,7 +87,6 @@ void SimConfig::PutInSlot(std::int16_t id, int slot)
     // The record's item count: the entries in use from its first.
     const std::int32_t count = image_build::kCanTemplates + kCanRecordBytes * (entry / 256) + kCanListStart + kCanCount;
     WriteImageInt16(image, count, static_cast<std::int16_t>(entry % 256 + 1));
-    Document.ClearChanDescList();
 }
 
 simlogger::SimLoggerOptions LoggerOptions(int liveSlots)
