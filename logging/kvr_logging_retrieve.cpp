@@ -546,7 +546,8 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         m_message = nothing;
         m_result = rr::NothingToRetrieve;
         Report(m_message, MB_ICONINFORMATION);
-        image.Close();
+        // Nothing more belongs in it: the image is whole as it stands.
+        CompleteImage(image);
         return;
     }
 

@@ -1220,6 +1220,10 @@ TEST_F(RetrieveTest, UnloadWithoutLoggingChannelsFailsAndLeavesTheData)
     EXPECT_EQ(unload.GetResult(), rr::NothingToRetrieve);
     EXPECT_TRUE(DataFiles().isEmpty());
     EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+    // Its image holds all it was to hold, and is not left as a cut one.
+    const QFileInfo image(QString::fromStdString(unload.GetImageFileName()));
+    EXPECT_TRUE(image.isFile()) << image.filePath().toStdString();
+    EXPECT_FALSE(image.fileName().endsWith(QStringLiteral("-partial"))) << image.filePath().toStdString();
     const QString text = QString::fromUtf8(ReadAll(report));
     EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("There are no logging channels configured."))) << text.toStdString();

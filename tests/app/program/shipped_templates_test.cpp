@@ -354,8 +354,8 @@ std::string UnknownChannels(CDeviceConfig& config, const ChannelList& dictionary
     if (references == nullptr || family == nullptr)
         return "no references";
     for (const CCfgChanDesc& reference : references->GetDescs()) {
-        if (reference.IsEnabled() && reference.GetIdent().Get() > 0)
-            named.emplace_back(reference.GetIdent().Get(), reference.GetDescription());
+        if (reference.IsEnabled() && reference.GetIdent() > 0)
+            named.emplace_back(reference.GetIdent(), reference.GetDescription());
     }
     std::vector<std::int16_t> live(static_cast<std::uint16_t>(family->ChannelCount), 0);
     references->BuildXMap(live.data(), static_cast<std::int16_t>(std::min<std::size_t>(live.size(), 32767)));
