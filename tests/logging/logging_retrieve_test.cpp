@@ -225,6 +225,18 @@ struct RetrieveTest : ::testing::Test {
         GiveSector(0, 1);
         GiveSector(1, 2);
     }
+    // Retrieves that data and leaves it in the logger, giving the size of a
+    // whole image of it; later retrievals clear.
+    void RetrieveOnceKeepingTheData(std::int64_t& imageBytes)
+    {
+        GiveLoggedData();
+        options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+        CKvrLoggingRetrieve first(1, shell);
+        first.Run(nullptr, 0);
+        ASSERT_EQ(first.GetResult(), rr::Completed) << first.GetMessage();
+        imageBytes = QFileInfo(QString::fromStdString(first.GetImageFileName())).size();
+        options = retrieve_options::AlwaysClear << retrieve_options::ChoiceShift;
+    }
     // Reads of the logging memory among the memory requests the logger saw.
     std::vector<int> SectorReads() const
     {
@@ -1337,6 +1349,8 @@ namespace {
 
 constexpr const char* kWriteError = "Error writing logged data to disk.\n";
 constexpr const char* kNotCleared = "The logging memory has not been cleared.";
+// A sector record of the image: the sector and its header.
+constexpr std::int64_t kRecordBytes = std::int64_t {loggedtest::kSector} + 12;
 
 // What a message about a failed write never shows: the hidden name of a
 // file in the making, the steps and classes of the program, the bare
@@ -1355,14 +1369,10 @@ void ExpectNothingInternal(const QString& text, const char* what)
 TEST_F(RetrieveTest, AWriteFailureIsToldOnceWithItsCauseAndTheFile)
 {
     // A first retrieval shows where the image's sector records start.
-    GiveLoggedData();
-    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
-    CKvrLoggingRetrieve first(1, shell);
-    first.Run(nullptr, 0);
-    ASSERT_EQ(first.GetResult(), rr::Completed) << first.GetMessage();
-    const std::int64_t record = std::int64_t {loggedtest::kSector} + 12;
-    const std::int64_t records = QFileInfo(QString::fromStdString(first.GetImageFileName())).size() - 2 * record;
-    options = retrieve_options::AlwaysClear << retrieve_options::ChoiceShift;
+    std::int64_t imageBytes = 0;
+    ASSERT_NO_FATAL_FAILURE(RetrieveOnceKeepingTheData(imageBytes));
+    const std::int64_t record = kRecordBytes;
+    const std::int64_t records = imageBytes - 2 * record;
 
     const std::string images = dir.filePath("images").toStdString();
     const std::string data = dir.filePath("data").toStdString();
@@ -1451,15 +1461,10 @@ TEST_F(RetrieveTest, AWriteFailureIsToldOnceWithItsCauseAndTheFile)
 // fills the disk meanwhile.
 TEST_F(RetrieveTest, ADiskThatFillsInTheRetrievalIsToldOnce)
 {
-    GiveLoggedData();
-    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
-    CKvrLoggingRetrieve first(1, shell);
-    first.Run(nullptr, 0);
-    ASSERT_EQ(first.GetResult(), rr::Completed) << first.GetMessage();
-    const std::int64_t record = std::int64_t {loggedtest::kSector} + 12;
-    const std::int64_t imageBytes = QFileInfo(QString::fromStdString(first.GetImageFileName())).size();
+    std::int64_t imageBytes = 0;
+    ASSERT_NO_FATAL_FAILURE(RetrieveOnceKeepingTheData(imageBytes));
+    const std::int64_t record = kRecordBytes;
     const std::int64_t records = imageBytes - 2 * record;
-    options = retrieve_options::AlwaysClear << retrieve_options::ChoiceShift;
     shell.freeSpace = [](const std::string&, std::uint64_t& freeBytes) {
         freeBytes = std::uint64_t {1} << 30;
         return true;
