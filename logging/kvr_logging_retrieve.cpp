@@ -801,10 +801,11 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
 void CKvrLoggingRetrieve::ReportUnableToCreate(const std::string& path, int error,
                                                std::optional<int> retrievalToldError)
 {
-    m_result = rr::OtherError;
-    // A disk the retrieval's message told of refuses the file the same way.
+    // A disk the retrieval's message told of refuses the file the same way:
+    // that message, and its result, stand.
     if (retrievalToldError.value_or(0) != 0 && error == *retrievalToldError)
         return;
+    m_result = rr::OtherError;
     m_message = "Unable to create output file " + path + "\n" + std::strerror(error);
     if (retrievalToldError)
         m_message += std::string("\n") + kNotClearedText;

@@ -137,8 +137,8 @@ private:
     // Whether the log image and the logged-data file of that many bytes of
     // logged data fit their folders; when not, says so and sets the result.
     bool HasRoomFor(std::uint64_t dataBytes);
-    // "Unable to create output file" with the cause, unless a retrieval's
-    // write failure of that cause was told already; sets the result.
+    // "Unable to create output file" with the cause, and its result, unless
+    // a retrieval's write failure of that cause was told already.
     void ReportUnableToCreate(const std::string& path, int error, std::optional<int> retrievalToldError);
     // Puts the image written whole on the disk, closes it and gives it the
     // name of a whole image.
