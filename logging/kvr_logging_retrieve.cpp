@@ -617,7 +617,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     std::uint32_t records = 0, normalFrames = 0, fastestFrames = 0, burst1 = 0, burst2 = 0;
     const std::uint32_t recordsOffset = image.File().Tell();
     bool partial = false;
-    // The cause of a write failure the user was told of.
+    // The cause of a write failure the user was told of (0: none).
     int toldWriteError = 0;
     if (m_what & 1) {
         bool allRetrieved = false;
@@ -639,7 +639,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
             m_message = kWriteErrorText + FailedWriteText(e.ErrorCode(), m_imageFileName) +
                 "\n\nSome logged data could not be stored.\n" + kNotClearedText;
             m_result = rr::ImageWrite;
-            toldWriteError = e.ErrorCode() != 0 ? e.ErrorCode() : -1;
+            toldWriteError = e.ErrorCode();
             Report(m_message, MB_ICONINFORMATION);
         } catch (const CCommsException& e) {
             m_message = "CCommsException : " + e.Message().toStdString();
@@ -704,27 +704,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     source.partial = partial;
     // The logger is told of the retrieval, and keeps its data, until the file
     // that holds it is complete.
-    bool converted = false;
-    m_retrieving = true;
-    m_toldWriteError = toldWriteError;
-    const auto doneConverting = [this] {
-        m_retrieving = false;
-        m_toldWriteError = 0;
-    };
-    try {
-        converted = ConvertImage(config, source, &loggedDataFileName, &b);
-    } catch (const EFileWriteFailure& e) {
-        doneConverting();
-        // A disk that refused the image refuses its conversion the same
-        // way: that was told.
-        if (toldWriteError == 0 || e.ErrorCode() != toldWriteError)
-            throw;
-    } catch (...) {
-        doneConverting();
-        throw;
-    }
-    doneConverting();
-    if (converted && retrieved) {
+    if (ConvertImage(config, source, &loggedDataFileName, &b, toldWriteError) && retrieved) {
         try {
             WriteWord(Connect(), MemoryArea::Control, LoggingControl::AcknowledgeOffset,
                       LoggingControl::RetrievalAcknowledge);
@@ -742,7 +722,8 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
 }
 
 bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversionSource& source,
-                                       std::string* loggedDataFileName, IProgress* progressOrNull)
+                                       std::string* loggedDataFileName, IProgress* progressOrNull,
+                                       std::optional<int> retrievalToldError)
 {
     CProgressNestedSection progress(0, 100, progressOrNull);
     progress.Reset();
@@ -774,7 +755,7 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     else if (ahead != nullptr)
         ahead->Stop();
     if (in.ahead == nullptr && !output.Create()) {
-        ReportUnableToCreate(in.outputPath, errno);
+        ReportUnableToCreate(in.outputPath, errno, retrievalToldError);
         return false;
     }
     in.workPath = output.WorkPath();
@@ -782,11 +763,15 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     try {
         written = WriteLoggedDataFile(in, &progress);
     } catch (const EFileWriteFailure& e) {
+        // A disk that refused the retrieval's image refuses its file the same
+        // way: that was told.
+        if (retrievalToldError.value_or(0) != 0 && e.ErrorCode() == *retrievalToldError)
+            return false;
         // The work file and the channels' own files are the user's file in the making.
         throw EFileWriteFailure(e.Text(), in.outputPath, e.ErrorCode());
     }
     if (!written) {
-        ReportUnableToCreate(in.outputPath, errno);
+        ReportUnableToCreate(in.outputPath, errno, retrievalToldError);
         return false;
     }
     // A stop the user confirmed leaves the section cancelled: the file is
@@ -804,7 +789,7 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     // A file of part of the data says so in its name.
     const std::string name = source.partial ? output.KeepPartial() : output.Commit();
     if (name.empty()) {
-        ReportUnableToCreate(in.outputPath, errno);
+        ReportUnableToCreate(in.outputPath, errno, retrievalToldError);
         return false;
     }
     m_loggedDataFileName = name;
@@ -813,14 +798,16 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     return true;
 }
 
-void CKvrLoggingRetrieve::ReportUnableToCreate(const std::string& path, int error)
+void CKvrLoggingRetrieve::ReportUnableToCreate(const std::string& path, int error,
+                                               std::optional<int> retrievalToldError)
 {
-    m_result = rr::OtherError;
-    // A disk the retrieval's message told of refuses the file the same way.
-    if (m_toldWriteError != 0 && error == m_toldWriteError)
+    // A disk the retrieval's message told of refuses the file the same way:
+    // that message, and its result, stand.
+    if (retrievalToldError.value_or(0) != 0 && error == *retrievalToldError)
         return;
+    m_result = rr::OtherError;
     m_message = "Unable to create output file " + path + "\n" + std::strerror(error);
-    if (m_retrieving)
+    if (retrievalToldError)
         m_message += std::string("\n") + kNotClearedText;
     Report(m_message, MB_ICONERROR);
 }

@@ -107,9 +107,11 @@ public:
     std::string WrittenLoggedDataFile() const override;
 
     // Converts a loaded image: the conversion's last step for every caller.
-    // True when the logged-data file was written whole.
+    // True when the logged-data file was written whole. Set in a retrieval,
+    // whose logger still holds the data: the cause of a write failure the
+    // user was told of already (0: none), which is not told again.
     bool ConvertImage(CDeviceConfig& config, const LogConversionSource& source, std::string* loggedDataFileName,
-                      IProgress* progress);
+                      IProgress* progress, std::optional<int> retrievalToldError = std::nullopt);
 
 private:
     // False when the details were not confirmed and nothing was tried.
@@ -135,9 +137,9 @@ private:
     // Whether the log image and the logged-data file of that many bytes of
     // logged data fit their folders; when not, says so and sets the result.
     bool HasRoomFor(std::uint64_t dataBytes);
-    // "Unable to create output file" with the cause, unless a write failure
-    // of that cause was told already; sets the result.
-    void ReportUnableToCreate(const std::string& path, int error);
+    // "Unable to create output file" with the cause, and its result, unless
+    // a retrieval's write failure of that cause was told already.
+    void ReportUnableToCreate(const std::string& path, int error, std::optional<int> retrievalToldError);
     // Puts the image written whole on the disk, closes it and gives it the
     // name of a whole image.
     void CompleteImage(CLogImageWriter& image);
@@ -156,10 +158,6 @@ private:
     LoggingShell m_shell;
     std::string m_imageFileName;
     std::string m_loggedDataFileName;
-    // While a retrieval converts its image: the logger still holds its data,
-    // and the cause of a write failure told already (0: none).
-    bool m_retrieving = false;
-    int m_toldWriteError = 0;
 };
 
 // The logging services over the KVR logger.

@@ -1245,8 +1245,9 @@ TEST_F(RetrieveTest, UnloadWithoutLoggingChannelsFailsAndLeavesTheData)
 namespace {
 
 // A tmpfs of that size on the folder, in a mount namespace of the test's
-// own, where the test may make one (as root); false where it may not.
-bool MountSmallFileSystem(const std::string& folder, std::int64_t bytes)
+// own, where the test may make one (as root); false where it may not. Told
+// to, it holds no more than that many files and folders, its own included.
+bool MountSmallFileSystem(const std::string& folder, std::int64_t bytes, int inodes = 0)
 {
     QDir().mkpath(QString::fromStdString(folder));
     if (::geteuid() != 0)
@@ -1254,8 +1255,10 @@ bool MountSmallFileSystem(const std::string& folder, std::int64_t bytes)
     // Unshared, the mount goes with the test's process.
     if (::unshare(CLONE_NEWNS) == 0)
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-    const std::string size = "size=" + std::to_string(bytes);
-    return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    std::string options = "size=" + std::to_string(bytes);
+    if (inodes > 0)
+        options += ",nr_inodes=" + std::to_string(inodes);
+    return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 
 // The logged-data folder on a small file system of its own: a tmpfs mounted
@@ -1475,14 +1478,19 @@ TEST_F(RetrieveTest, ADiskThatFillsInTheRetrievalIsToldOnce)
         std::int64_t size;
         bool image;
         const char* text;
+        // Files and folders it holds at most (0: as many as it likes).
+        int inodes = 0;
     } cases[] = {
         {"in the read-out", records + record + record / 2, true,
          "No space left on device: %1\n\nSome logged data could not be stored.\n"},
         {"in the logged-data file", imageBytes + 65536, false, "No space left on device: %1\n\n"},
+        // Its two folders and the image: the logged-data file cannot be made.
+        {"in the read-out, with no room for another file", records + record + record / 2, true,
+         "No space left on device: %1\n\nSome logged data could not be stored.\n", 4},
     };
     for (const auto& c : cases) {
-        const std::string disk = dir.filePath(QStringLiteral("disk-%1").arg(c.image)).toStdString();
-        if (!MountSmallFileSystem(disk, c.size))
+        const std::string disk = dir.filePath(QStringLiteral("disk-%1").arg(&c - cases)).toStdString();
+        if (!MountSmallFileSystem(disk, c.size, c.inodes))
             GTEST_SKIP() << "no file system of the test's own to fill (not root)";
         folders.Set(LoggingImagesDir, disk + "/images");
         folders.Set(LoggedDataFilesDir, disk + "/data");

@@ -86,11 +86,7 @@ CForkedChild::~CForkedChild()
 {
     CloseFd(m_input);
     CloseFd(m_outputFd);
-    if (m_pid > 0 && !m_reaped) {
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
+    Kill();
     CloseFd(m_pidFd);
 }
 

@@ -4,6 +4,7 @@
 #include "app/dialogs/dialog_seam.h"
 #include "app/shell/logging_services.h"
 #include "comms/command_words.h"
+#include "config/document/config_image.h"
 #include "details/event_details.h"
 #include "foundation/named_directories.h"
 #include "logging/kvr_logging_retrieve.h"
@@ -179,14 +180,6 @@ namespace {
 constexpr const char* kKilledFolderVariable = "KVR_TEST_KILLED_RETRIEVAL_FOLDER";
 constexpr int kChildBoundMs = 120000;
 
-template <class T>
-T GetAt(const QByteArray& bytes, qsizetype at)
-{
-    T value {};
-    std::memcpy(&value, bytes.constData() + at, sizeof value);
-    return value;
-}
-
 } // namespace
 
 // Of six sectors, the ones read before the copy is killed.
@@ -252,10 +245,12 @@ TEST_F(ConvertLoggingImage, AKilledRetrievalsImageConvertsAsPartial)
     const QByteArray file = DataFile(name);
     EXPECT_TRUE(file.contains("Partial retrieval: not all logged data was read"));
     // Each channel holds the samples of the sectors read, 100 a frame.
-    const auto descriptors = GetAt<std::uint32_t>(file, 8);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.constData());
+    const std::uint32_t descriptors = ReadImageUInt32(bytes, 8);
     ASSERT_NE(descriptors, 0u);
+    ASSERT_GE(file.size(), descriptors + 124 * loggedtest::kChannels);
     for (int i = 0; i < loggedtest::kChannels; ++i)
-        EXPECT_EQ(GetAt<std::uint32_t>(file, descriptors + 124 * i + 12),
+        EXPECT_EQ(ReadImageUInt32(bytes, static_cast<std::int32_t>(descriptors) + 124 * i + 12),
                   std::uint32_t {kSectorsRead} * FramesPerSector() * static_cast<std::uint32_t>(LogRates[6]))
             << i;
     // One message, and it says the file is partial.
