@@ -521,7 +521,8 @@ TEST_F(WindowsFit, AWindowNotFramedYetLeavesRoomForItsTitleBar)
 // Once the window manager has framed a window, its frame as told is fitted
 // to the work area: a frame larger than the one allowed for when the window
 // was shown (a title bar and a resize grip of 20) would reach past the area.
-// Here the frames are given, as the offscreen screen tells none of its own.
+// Here the frames are given: the offscreen screen's own is 2 pixels, told
+// already as the window is shown and within the one allowed for.
 TEST_F(WindowsFit, AFramedWindowIsFittedByTheFrameItWasGiven)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -556,6 +557,8 @@ TEST_F(WindowsFit, AFramedWindowIsFittedByTheFrameItWasGiven)
 
 // A help window opened from a box low on the screen, or from a window
 // against the screen's right edge, opens with its frame on the screen.
+// Offscreen its frame is the small one told at once, so this guards where
+// the help is placed, not the fit again by a larger frame told late.
 TEST_F(WindowsFit, AHelpWindowOpensWithItsFrameOnTheScreen)
 {
     QTemporaryDir pages;
