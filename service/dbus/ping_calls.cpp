@@ -4,19 +4,6 @@
 
 namespace qrn::bus {
 
-namespace {
-
-// A count of a map that goes with its last one.
-template <class Key>
-void Decrement(std::map<Key, int>& counts, const Key& key)
-{
-    const auto found = counts.find(key);
-    if (found != counts.end() && --found->second <= 0)
-        counts.erase(found);
-}
-
-} // namespace
-
 CPingCalls::CPingCalls()
 {
     m_threads.setMaxThreadCount(kInAll);
@@ -29,12 +16,16 @@ CPingCalls::~CPingCalls()
 
 std::uint64_t CPingCalls::Take(const QString& client, std::uint32_t user, std::shared_ptr<const CWaitableEvent>* cancel)
 {
-    const auto mine = m_perClient.find(client);
-    const auto users = m_perUser.find(user);
-    const int held = users == m_perUser.end() ? 0 : users->second;
+    // The client's and its user's, among a few dozen at most.
+    int mine = 0;
+    int held = 0;
+    for (const auto& [number, taken] : m_pings) {
+        mine += taken.client == client;
+        held += taken.user == user;
+    }
     const int othersHold = int(m_pings.size()) - held;
     // The user's places with this one at most those still free then.
-    if ((mine != m_perClient.end() && mine->second >= kPerClient) || 2 * (held + 1) > kInAll - othersHold)
+    if (mine >= kPerClient || 2 * (held + 1) > kInAll - othersHold)
         return 0;
     std::shared_ptr<CWaitableEvent> made;
     try {
@@ -43,8 +34,6 @@ std::uint64_t CPingCalls::Take(const QString& client, std::uint32_t user, std::s
         // No descriptor to spare: no place either.
         return 0;
     }
-    ++m_perClient[client];
-    ++m_perUser[user];
     const std::uint64_t ping = ++m_last;
     m_pings.emplace(ping, Ping{client, user, made});
     *cancel = std::move(made);
@@ -56,7 +45,7 @@ bool CPingCalls::Ended(std::uint64_t ping)
     const auto found = m_pings.find(ping);
     if (found == m_pings.end())
         return false;
-    Free(found);
+    m_pings.erase(found);
     return true;
 }
 
@@ -66,17 +55,10 @@ void CPingCalls::Leave(const QString& client)
         const auto next = std::next(ping);
         if (ping->second.client == client) {
             ping->second.cancel->Set();
-            Free(ping);
+            m_pings.erase(ping);
         }
         ping = next;
     }
-}
-
-void CPingCalls::Free(std::map<std::uint64_t, Ping>::iterator ping)
-{
-    Decrement(m_perClient, ping->second.client);
-    Decrement(m_perUser, ping->second.user);
-    m_pings.erase(ping);
 }
 
 } // namespace qrn::bus

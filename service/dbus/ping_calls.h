@@ -54,12 +54,8 @@ private:
         std::uint32_t user;
         std::shared_ptr<CWaitableEvent> cancel;
     };
-    void Free(std::map<std::uint64_t, Ping>::iterator ping);
-
     std::map<std::uint64_t, Ping> m_pings;
     std::uint64_t m_last = 0;
-    std::map<QString, int> m_perClient;
-    std::map<std::uint32_t, int> m_perUser;
     QThreadPool m_threads;
 };
 

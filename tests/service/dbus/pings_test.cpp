@@ -2,8 +2,9 @@
 // its lo holds 192.0.2.1, which its own system answers, and carries the rest
 // of 192.0.2.0/24, which nobody answers. Pings wait beside every other call,
 // each client has a bound of pings in progress, each user a share of the
-// service's places that leaves room for the others, and pings go out through the system's ping sockets or, where its group is
-// outside their range, a raw socket. Skipped where namespaces are refused.
+// service's places that leaves room for the others, and pings go out
+// through the system's ping sockets or, where its group is outside their
+// range, a raw socket. Skipped where namespaces are refused.
 #include "tests/service/dbus/bus_service_fixture.h"
 
 #include "tests/service/support/child_process.h"
