@@ -753,12 +753,8 @@ private:
     }
     void PassText(const Token& text)
     {
-        // Past a text, the statement is what it began as.
+        // Past a text, the statement is what it began as: no text is read twice.
         m_resume.Set = false;
-        // Told once, though a statement read again may read it twice.
-        if (text.Begin < m_quoteTold)
-            return;
-        m_quoteTold = text.Begin + 1;
         if (text.Unclosed)
             m_reading.Warnings.push_back("Line " + std::to_string(text.Line)
                                          + ": the quote that opens here is not closed; the text ends with its line");
@@ -1821,8 +1817,6 @@ private:
     Resume m_resume;
     // The line the last token read ends on.
     int m_lastLine = 1;
-    // Where the next quote left open to tell may start.
-    std::size_t m_quoteTold = 0;
     int m_statementLine = 0;
     // Where it starts, for the lines of the notes on repeats; and its
     // signals whose names stand on a line after their keywords' or are not
