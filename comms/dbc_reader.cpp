@@ -670,7 +670,7 @@ public:
             m_statementLine = Peek().Line;
             m_cut = false;
             m_resume.Set = false;
-            m_interrupted.InMessage = false;
+            m_endsMessage = false;
             try {
                 const Token& token = Peek();
                 if (token.Kind != TokenKind::Name)
@@ -697,14 +697,16 @@ public:
                     m_dropped = {&m_reading.Warnings, m_reading.Warnings.size() - 1, 0};
                 // A broken line among a message's signals leaves the message
                 // open for what follows it.
-                if (m_cut && m_interrupted.InMessage) {
-                    Reopen();
-                    m_interrupted.InMessage = false;
-                }
+                if (m_endsMessage && m_cut && m_inMessage)
+                    TakeUpAgain();
+                // Else it ends before the next statement is looked for: no
+                // SG_ that stands mid-line is then its signal.
+                if (m_endsMessage)
+                    EndMessage();
                 Resync(first);
             }
-            if (m_interrupted.InMessage)
-                RemoveRepeats(m_interrupted.Current);
+            if (m_endsMessage)
+                EndMessage();
         }
         EndMessage();
         Finish();
@@ -753,12 +755,8 @@ private:
     }
     void PassText(const Token& text)
     {
-        // Past a text, the statement is what it began as.
+        // Past a text, the statement is what it began as: no text is read twice.
         m_resume.Set = false;
-        // Told once, though a statement read again may read it twice.
-        if (text.Begin < m_quoteTold)
-            return;
-        m_quoteTold = text.Begin + 1;
         if (text.Unclosed)
             m_reading.Warnings.push_back("Line " + std::to_string(text.Line)
                                          + ": the quote that opens here is not closed; the text ends with its line");
@@ -993,12 +991,10 @@ private:
     {
         const std::string keyword = Peek().Value;
         const bool known = IsKeyword(keyword);
-        if (known && keyword != "SG_") {
-            if (keyword == "BO_")
-                EndMessage();
-            else
-                Interrupt();
-        }
+        if (keyword == "BO_")
+            EndMessage();
+        else
+            m_endsMessage = known && keyword != "SG_";
         if (keyword == "VERSION") {
             Next();
             m_reading.Database.Version = Text("the version text");
@@ -1249,26 +1245,17 @@ private:
         m_current = kNone;
         m_inMessage = false;
         m_dropped = {};
+        m_endsMessage = false;
     }
-    // A statement other than a message's ends the message's signals, but
-    // one cut short leaves them to the message: its repeats are left out
-    // once the statement is read and the message is not taken up again.
-    void Interrupt()
+    // The message goes on after a statement cut short among its signals;
+    // its repeats are left out once it ends.
+    void TakeUpAgain()
     {
-        m_interrupted = {m_inMessage, m_current, m_dropped};
-        m_current = kNone;
-        m_inMessage = false;
-        m_dropped = {};
-    }
-    void Reopen()
-    {
-        if (m_interrupted.Current != m_reopened) {
+        if (m_current != m_reopened) {
             ForgetNames();
-            m_reopened = m_interrupted.Current;
+            m_reopened = m_current;
         }
-        m_inMessage = true;
-        m_current = m_interrupted.Current;
-        m_dropped = m_interrupted.Dropped;
+        m_endsMessage = false;
     }
 
     void ForgetNames()
@@ -1794,14 +1781,9 @@ private:
         std::size_t Count = 0;
     };
     DroppedList m_dropped;
-    // The message whose signals a statement broke into: taken up again when
-    // the statement is cut short.
-    struct Interrupted {
-        bool InMessage = false;
-        std::size_t Current = kNone;
-        DroppedList Dropped;
-    };
-    Interrupted m_interrupted;
+    // A statement other than a message's ends the message's signals once it
+    // is read, or once it breaks without being cut short.
+    bool m_endsMessage = false;
     // The message last taken up again, and its first signals by name.
     std::size_t m_reopened = kNone;
     std::unordered_map<std::string_view, std::uint32_t> m_names;
@@ -1821,8 +1803,6 @@ private:
     Resume m_resume;
     // The line the last token read ends on.
     int m_lastLine = 1;
-    // Where the next quote left open to tell may start.
-    std::size_t m_quoteTold = 0;
     int m_statementLine = 0;
     // Where it starts, for the lines of the notes on repeats; and its
     // signals whose names stand on a line after their keywords' or are not

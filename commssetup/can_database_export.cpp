@@ -231,19 +231,15 @@ void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& c
         // A channel's own name that is a DBC name is its signal's; one
         // spelled in ASCII letters takes a suffix rather than a real name.
         std::set<std::string> names;
-        std::vector<bool> named(originals.size(), false);
-        for (std::size_t n = 0; n < originals.size(); ++n) {
-            if (DbcAsciiName(originals[n]) == originals[n] && names.insert(originals[n]).second) {
+        for (std::size_t n = 0; n < originals.size(); ++n)
+            if (DbcAsciiName(originals[n]) == originals[n] && names.insert(originals[n]).second)
                 message.Signals[n].Name = originals[n];
-                named[n] = true;
-            }
-        }
         for (std::size_t n = 0; n < originals.size(); ++n) {
-            if (named[n])
+            DbcSignal& signal = message.Signals[n];
+            if (!signal.Name.empty())
                 continue;
             const std::string& original = originals[n];
             const std::string spelled = DbcAsciiName(original);
-            DbcSignal& signal = message.Signals[n];
             signal.Name = UniqueName(spelled, names);
             signal.EditDetails().Comment = original;
             tell(message.Name.Str() + "." + signal.Name.Str() + ": the channel's name " + Quoted(original)

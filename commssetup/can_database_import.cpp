@@ -447,14 +447,10 @@ bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entr
         reason = "it lies past the message's " + Text(messageLength) + " bytes";
         return false;
     }
-    int firstByte = 8 * kDbcMaxLength;
-    int lastByte = -1;
-    for (std::size_t bit = 0; bit < bits.size(); ++bit) {
-        if (bits.test(bit)) {
-            firstByte = std::min(firstByte, static_cast<int>(bit / 8));
-            lastByte = std::max(lastByte, static_cast<int>(bit / 8));
-        }
-    }
+    // Its bits run on from the start bit's byte to its last bit's, which
+    // is its lowest for a big-endian signal: no need to look at them all.
+    const int firstByte = signal.StartBit / 8;
+    const int lastByte = (signal.ByteOrder == 1 ? signal.StartBit + signal.Length - 1 : lowest) / 8;
     if (signal.ByteOrder == 1 && firstByte != lastByte) {
         reason = "little-endian (Intel) over more than one byte; the entries read the most significant byte first";
         return false;

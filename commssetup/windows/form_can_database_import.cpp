@@ -212,8 +212,9 @@ void TFormCanDatabaseImport::FitColumns()
 
 bool TFormCanDatabaseImport::eventFilter(QObject* watched, QEvent* event)
 {
-    // Before the window is shown it is sized once, and the columns fitted then.
-    if (watched == TreeSignals->viewport() && event->type() == QEvent::Resize && isVisible())
+    // The window is sized as it is shown and the columns fitted once it is:
+    // the sizes it passes on the way are not (each fit lays out the rows).
+    if (watched == TreeSignals->viewport() && event->type() == QEvent::Resize && m_sized)
         FitColumns();
     return QDialog::eventFilter(watched, event);
 }
@@ -234,6 +235,7 @@ void TFormCanDatabaseImport::showEvent(QShowEvent* event)
     const int most = area.width() - frame.left() - frame.right();
     resize(std::clamp(columns + around, std::min(width(), most), most),
            std::min(height(), area.height() - frame.top() - frame.bottom()));
+    m_sized = true;
     FitColumns();
     CenterFormOnOwner(this);
 }

@@ -51,6 +51,8 @@ private:
 
     CanDatabaseChoiceModel* m_model;
     bool m_fitting = false;
+    // Sized as it was first shown: its columns follow its size from then on.
+    bool m_sized = false;
     // Some reason or warning is longer than its column.
     bool m_wrapped = false;
     std::pair<int, int> m_needs {-1, -1};
