@@ -1095,10 +1095,11 @@ TEST(DbcReaderCorpus, JunkLinesMoveNoSignalAndLoseNoneUnnamed)
                 for (const std::string& signal : left)
                     EXPECT_EQ(told.count(signal), 1u) << signal << " is left out unnamed";
                 const std::string junkLine = "Line " + std::to_string(at + 1) + ": ";
-                if (quotes % 2 == 0)
+                if (quotes % 2 == 0) {
                     EXPECT_TRUE(std::any_of(reading.Warnings.begin(), reading.Warnings.end(),
                                             [&](const std::string& w) { return w.rfind(junkLine, 0) == 0; }))
                         << "its line untold";
+                }
             }
         }
     }

@@ -137,8 +137,9 @@ TEST(CanSignalFit, ASignalTakesAChannelOfItsUnitAtLeastAsFineAsItselfWhereOneHol
         const CanChannelPool pool(channels, nullptr, {});
         const DbcMessage message = OneSignal(c.unit, c.factor, c.offset);
         const CanSignalFit fit = FitCanSignal(message, message.Signals[0], pool);
-        if (FitsAsExpected(fit, pool, c.taken, c.warning, c.note, c.refusal))
+        if (FitsAsExpected(fit, pool, c.taken, c.warning, c.note, c.refusal)) {
             EXPECT_EQ(fit.Unit.has_value(), c.taken.DataType != dtUnitless);
+        }
     }
 }
 
