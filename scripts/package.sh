@@ -6,7 +6,8 @@
 # build/packages. What goes into them is what the install rules install.
 #
 #   scripts/package.sh                 # the source package and a clean build of it
-#   scripts/package.sh --from BUILD    # the packages of an optimised build already made
+#   scripts/package.sh --from BUILD    # the packages of an optimised build already made,
+#                                      # with the source package beside them
 # The build runs on a copy of the source in build/deb, where dpkg-buildpackage
 # writes its results beside it. KVR_JOBS sets how many compile jobs the build
 # runs (all the cores unless set).
@@ -48,6 +49,9 @@ else
      ! grep -qx 'CMAKE_SKIP_INSTALL_ALL_DEPENDENCY:BOOL=ON' "$from/CMakeCache.txt"; then
     cmake -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$from" >/dev/null
   fi
+  # The source package too, before the binary build writes into its tree,
+  # so that lintian sees its source tags as an upload's would.
+  (cd "$work" && dpkg-source -b "kvrmanager-$version")
   (cd "$source" && KVR_BUILT=$from dpkg-buildpackage -us -uc -b -nc)
 fi
 
@@ -63,7 +67,8 @@ done
 
 status=0
 echo "=== lintian --pedantic --display-experimental"
-lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic,experimental "$out"/*.changes || status=1
+lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic,experimental \
+  "$out"/*.changes "$out"/*.dsc || status=1
 
 # Every program the packages install, as installed. The code is compiled
 # with -fcf-protection, but Debian 12's C start files (crt1.o, crti.o) carry

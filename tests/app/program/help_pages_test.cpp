@@ -185,7 +185,7 @@ TEST(HelpPages, TheLogImagesFolderIsNamedWithWhy)
     const QString tail = folder.mid(cache.size());
     ASSERT_EQ(tail, QStringLiteral("/Quarn/Logging Images"));
     const QString readme = Read(QStringLiteral(KVR_SOURCE_DIR "/README.md"));
-    const QString help = Read(HelpFolder().filePath(QStringLiteral("1155.html")));
+    const QString help = Read(HelpFolder().filePath(QStringLiteral("1155.html"))).simplified();
     for (const QString& text : {readme, help}) {
         EXPECT_TRUE(text.contains(QStringLiteral("$XDG_CACHE_HOME") + tail));
         EXPECT_TRUE(text.contains(QStringLiteral("~/.cache") + tail));
