@@ -797,8 +797,8 @@ bool CKvrLoggingRetrieve::AcknowledgeAndClear(Retrieval& r)
     } catch (const std::exception&) {
         // The acknowledgement is a courtesy; the data is safe.
     }
-    ClearMemory(&r.config, r.table.data(), "The logged data has been retrieved.\nDo you want to clear the logging memory ?",
-                &r.b);
+    ClearMemory(&r.config, r.table.data(),
+                "The logged data has been retrieved.\nDo you want to clear the logging memory ?", &r.b);
     return true;
 }
 

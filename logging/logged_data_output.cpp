@@ -50,8 +50,8 @@ std::string WorkName(const SplitName& split)
 void RemoveLeftWorkFiles(const SplitName& split)
 {
     const QString folder = NativePathText(split.folder.empty() ? std::string(".") : split.folder);
-    const QRegularExpression work(QStringLiteral("^\\..+") + QRegularExpression::escape(QString::fromStdString(split.extension)) +
-                                  QStringLiteral("\\.[0-9a-f]{8}\\.part$"));
+    const QString extension = QRegularExpression::escape(QString::fromStdString(split.extension));
+    const QRegularExpression work(QStringLiteral("^\\..+") + extension + QStringLiteral("\\.[0-9a-f]{8}\\.part$"));
     const QStringList names =
         QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {

@@ -1628,14 +1628,16 @@ TEST_F(RetrieveTest, NothingIsGivenUpBeforeTheImageAndTheLoggedDataFileAreOnTheD
         EXPECT_EQ(retrieve.GetResult(), rr::ImageWrite) << c.name;
         EXPECT_FALSE(retrieve.Succeeded()) << c.name;
         ASSERT_EQ(prompts.Asked().size(), asked + 1) << c.name << ": one message for the failure";
-        const std::string file = c.file == Named::Partial ? whole + "-partial" : c.file == Named::Whole ? whole : logged;
+        const std::string file =
+            c.file == Named::Partial ? whole + "-partial" : c.file == Named::Whole ? whole : logged;
         EXPECT_EQ(prompts.Last().Text.toStdString(),
                   std::string(kWriteError) + "Input/output error: " + file + "\n\n" + kNotCleared)
             << c.name;
         EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << c.name;
         EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
         EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
-        EXPECT_TRUE(QDir(QString::fromStdString(data)).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+        EXPECT_TRUE(
+            QDir(QString::fromStdString(data)).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
             << c.name << ": no work file outlives the failure";
     }
 }
