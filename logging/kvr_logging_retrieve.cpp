@@ -28,6 +28,7 @@
 #include "logging/unload_report.h"
 #include "logging/usb_log_import.h"
 #include "platform/file_claims.h"
+#include "platform/file_names.h"
 #include "platform/paths.h"
 #include "platform/positioned_file.h"
 #include "workflow/config_send_recv.h"
@@ -454,86 +455,153 @@ std::optional<std::vector<std::uint8_t>> CKvrLoggingRetrieve::FindVenueFromDevic
     return FindVenueByPosition(first, second);
 }
 
+// What the phases of one retrieval hand on to the next.
+struct CKvrLoggingRetrieve::Retrieval {
+    Retrieval(IProgress* whole, RetrieveStats* retrieveStats, std::string& fileName)
+        : progress(whole), a(0, 50, whole), b(50, 100, whole), stats(retrieveStats), loggedDataFileName(fileName)
+    {
+    }
+
+    IProgress* progress;
+    // The retrieval into the image, then its conversion.
+    CProgressNestedSection a;
+    CProgressNestedSection b;
+    RetrieveStats* stats;
+    std::string& loggedDataFileName;
+    CDeviceConfigT<Dev_WFT> config;
+    const DeviceFamilyInfo* family = config.GetFamilyInfo();
+    std::uint32_t serial = 0;
+    std::array<std::uint8_t, kFunctionPasswordsSize> table {};
+    bool includeConfig = true;
+    std::optional<CLoggingMemoryReadout> readout;
+    // Held from its making to the end of its conversion, so that no other
+    // copy of the program deletes it meanwhile.
+    FileHold held;
+    CLogImageWriter image;
+    std::string identification;
+    std::vector<std::uint8_t> status = std::vector<std::uint8_t>(log_image::kStatusBytes, 0);
+    std::vector<std::uint8_t> engineLogs = std::vector<std::uint8_t>(log_image::kEngineLogBytes, 0);
+    std::vector<std::uint8_t> tellTales = std::vector<std::uint8_t>(log_image::kTellTaleBytes, 0);
+    LogStatus logStatus;
+    std::uint32_t records = 0, normalFrames = 0, fastestFrames = 0, recordsOffset = 0;
+    bool partial = false;
+    // All of the logger's data is in the image: only then may it be cleared.
+    bool retrieved = false;
+    // The cause of a write failure the user was told of (0: none).
+    int toldWriteError = 0;
+    std::optional<std::vector<std::uint8_t>> venue;
+};
+
 void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, RetrieveStats* stats,
                                           IProgress* progress)
 {
-    CDeviceConfigT<Dev_WFT> config;
-    const DeviceFamilyInfo* family = config.GetFamilyInfo();
-    if (family == nullptr)
+    Retrieval r(progress, stats, loggedDataFileName);
+    if (r.family == nullptr)
         return;
-    CProgressNestedSection a(0, 50, progress);
-    CProgressNestedSection b(50, 100, progress);
-    a.BeginUpdate();
-    a.Reset();
-    a.SetDetail("Retrieving data :");
-    a.EndUpdate();
+    // Each phase tells whether the retrieval goes on; one that ends it has
+    // set the result and told the user why. A write failure is thrown, and
+    // told as one. Nothing is given up before the last phase, and that only
+    // once the image and the logged-data file, and their names, are on the
+    // disk.
+    using Phase = bool (CKvrLoggingRetrieve::*)(Retrieval&);
+    for (const Phase phase : {&CKvrLoggingRetrieve::ConnectAndCheck, &CKvrLoggingRetrieve::CheckConfiguration,
+                              &CKvrLoggingRetrieve::ReadPasswords, &CKvrLoggingRetrieve::PauseLogging,
+                              &CKvrLoggingRetrieve::OpenImage, &CKvrLoggingRetrieve::ReadDeviceBlocks,
+                              &CKvrLoggingRetrieve::ReadOut, &CKvrLoggingRetrieve::SecureImage}) {
+        if (!(this->*phase)(r))
+            return;
+    }
+    // Converted, the file is synced and named, and its folder synced.
+    if (Convert(r))
+        AcknowledgeAndClear(r);
+    Disconnect();
+    CProgressNestedSection done(0, 100, progress);
+    done.SetDetail("It is now safe to disconnect the device.");
+    done.Finish();
+    done.SetOperation("Done.");
+}
 
+bool CKvrLoggingRetrieve::ConnectAndCheck(Retrieval& r)
+{
+    r.a.BeginUpdate();
+    r.a.Reset();
+    r.a.SetDetail("Retrieving data :");
+    r.a.EndUpdate();
     CDashComms& comms = Connect();
     if (!comms.IsExpectedDeviceType()) {
         m_message = "Cannot " + OperationText() + ", the device hardware is incompatible with " + ApplicationTitle();
         m_result = rr::WrongHardware;
         Report(m_message, MB_ICONERROR);
-        return;
+        return false;
     }
-    const std::uint32_t serial = comms.GetSerialNumber();
-    CProgressNestedSection configProgress(0, 10, &a);
-    if (!ReadDeviceConfiguration(serial, config, &configProgress))
-        return;
+    r.serial = comms.GetSerialNumber();
+    return true;
+}
 
-    a.SetPercent(11);
-    a.SetOperation("Retrieving EE Passwords");
-    std::array<std::uint8_t, kFunctionPasswordsSize> table {};
-    ReadBlock(comms, table.data(), kFunctionPasswordsSize, MemoryArea::FunctionPasswords, 0);
-    a.SetPercent(12);
+bool CKvrLoggingRetrieve::CheckConfiguration(Retrieval& r)
+{
+    CProgressNestedSection configProgress(0, 10, &r.a);
+    return ReadDeviceConfiguration(r.serial, r.config, &configProgress);
+}
 
-    bool includeConfig = true;
-    if (m_shell.isPasswordSet && m_shell.isPasswordSet(kReadConfigFunction, table.data()))
-        includeConfig = !IsCommsQuiet() && m_shell.checkPassword &&
-            m_shell.checkPassword(kReadConfigFunction, table.data(), comms);
+bool CKvrLoggingRetrieve::ReadPasswords(Retrieval& r)
+{
+    CDashComms& comms = Connect();
+    r.a.SetPercent(11);
+    r.a.SetOperation("Retrieving EE Passwords");
+    ReadBlock(comms, r.table.data(), kFunctionPasswordsSize, MemoryArea::FunctionPasswords, 0);
+    r.a.SetPercent(12);
+    if (m_shell.isPasswordSet && m_shell.isPasswordSet(kReadConfigFunction, r.table.data()))
+        r.includeConfig = !IsCommsQuiet() && m_shell.checkPassword &&
+            m_shell.checkPassword(kReadConfigFunction, r.table.data(), comms);
+    return true;
+}
 
-    a.SetPercent(13);
-    CLoggingMemoryReadout readout(comms, family->LoggingBlockSize, m_shell.clock);
-    readout.SetQuiet(IsCommsQuiet());
-    if (!readout.PauseLogging(a)) {
+bool CKvrLoggingRetrieve::PauseLogging(Retrieval& r)
+{
+    r.a.SetPercent(13);
+    r.readout.emplace(Connect(), r.family->LoggingBlockSize, m_shell.clock);
+    r.readout->SetQuiet(IsCommsQuiet());
+    if (!r.readout->PauseLogging(r.a)) {
         m_message = "Logging memory is busy, unable to pause logging.";
         m_result = rr::CommsOrConfig;
         Report(m_message, MB_ICONERROR);
-        return;
+        return false;
     }
+    return true;
+}
 
-    a.SetPercent(14);
-    a.SetOperation("Opening image file");
-    // Held from its making to the end of its conversion, so that no other
-    // copy of the program deletes it meanwhile. It is written under a name
-    // that says it is not whole, and takes its own once it is.
-    FileHold held;
-    m_imageFileName = LoggedDataFiler::CreateNextImageFile(held);
-    CLogImageWriter image;
+bool CKvrLoggingRetrieve::OpenImage(Retrieval& r)
+{
+    r.a.SetPercent(14);
+    r.a.SetOperation("Opening image file");
+    // Written under a name that says it is not whole, it takes its own once it is.
+    m_imageFileName = LoggedDataFiler::CreateNextImageFile(r.held);
     if (m_imageFileName.empty())
         throw EFileWriteFailure("Unable to open image file for output", GetNamedDirectory(LoggingImagesDir, true),
-                                held.LastError());
-    if (!image.Create(m_imageFileName))
-        throw EFileWriteFailure("Unable to open image file for output", m_imageFileName, image.File().LastError());
-    a.SetPercent(15);
-    a.SetOperation("Writing image file headers");
+                                r.held.LastError());
+    if (!r.image.Create(m_imageFileName))
+        throw EFileWriteFailure("Unable to open image file for output", m_imageFileName, r.image.File().LastError());
+    r.a.SetPercent(15);
+    r.a.SetOperation("Writing image file headers");
     // The image carries the configuration stamped with its customisations.
     std::string customisations;
     std::vector<std::uint8_t> stamped;
-    if (includeConfig) {
-        customisations = config.GetFiler()->BuildCustomisationBlock();
-        stamped.assign(config.GetConstImage(), config.GetConstImage() + ci::kImageSize);
+    if (r.includeConfig) {
+        customisations = r.config.GetFiler()->BuildCustomisationBlock();
+        stamped.assign(r.config.GetConstImage(), r.config.GetConstImage() + ci::kImageSize);
         WriteImageUInt32(stamped.data(), ci::kCustomisationSizeOffset, static_cast<std::uint32_t>(customisations.size()));
         WriteImageUInt32(stamped.data(), ci::kCustomisationCrcOffset,
                          CalcCrc32(customisations.data(), static_cast<int>(customisations.size())));
         WriteImageInt16(stamped.data(), ci::kCustomisationVersionOffset, CDeviceConfig::kUserCustomisationVersion);
         WriteImageUInt32(stamped.data(), ci::kCrcOffset, ComputeConfigImageCrc(stamped.data()));
     }
-    image.WriteHeader(static_cast<std::uint32_t>(m_what), serial,
-                      static_cast<std::int16_t>(family->ConfigVersion * 10), includeConfig ? stamped.data() : nullptr,
-                      customisations);
-    a.SetPercent(17);
+    r.image.WriteHeader(static_cast<std::uint32_t>(m_what), r.serial,
+                        static_cast<std::int16_t>(r.family->ConfigVersion * 10),
+                        r.includeConfig ? stamped.data() : nullptr, customisations);
+    r.a.SetPercent(17);
 
-    const std::uint8_t* cfg = config.GetConstImage();
+    const std::uint8_t* cfg = r.config.GetConstImage();
     const char* nothing = nullptr;
     if ((m_what & 1) && ReadImageUInt32(cfg, kFrameSizeOffset) == 0)
         nothing = "There are no logging channels configured.";
@@ -542,104 +610,107 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         nothing = "Engine logging is not configured.";
     else if (m_what == 4 && ReadImageInt16(cfg, kTellTaleCount) == 0)
         nothing = "There are no Tell-tales configured.";
-    if (nothing != nullptr) {
-        m_message = nothing;
-        m_result = rr::NothingToRetrieve;
-        Report(m_message, MB_ICONINFORMATION);
-        // Nothing more belongs in it: the image is whole as it stands.
-        CompleteImage(image);
-        return;
-    }
+    if (nothing == nullptr)
+        return true;
+    m_message = nothing;
+    m_result = rr::NothingToRetrieve;
+    Report(m_message, MB_ICONINFORMATION);
+    // Nothing more belongs in it: the image is whole as it stands.
+    CompleteImage(r.image);
+    return false;
+}
 
-    a.SetPercent(19);
-    a.SetOperation("Retrieving version string");
-    const std::string identification = comms.GetCopyrightText();
-    a.SetPercent(20);
-    std::vector<std::uint8_t> status(log_image::kStatusBytes, 0);
-    std::vector<std::uint8_t> engineLogs(log_image::kEngineLogBytes, 0);
-    std::vector<std::uint8_t> tellTales(log_image::kTellTaleBytes, 0);
-    LogStatus logStatus;
+bool CKvrLoggingRetrieve::ReadDeviceBlocks(Retrieval& r)
+{
+    CDashComms& comms = Connect();
+    const std::uint8_t* cfg = r.config.GetConstImage();
+    r.a.SetPercent(19);
+    r.a.SetOperation("Retrieving version string");
+    r.identification = comms.GetCopyrightText();
+    r.a.SetPercent(20);
     if (m_what & 1) {
-        a.SetOperation("Retrieving log status");
-        ReadBlock(comms, status.data(), kLogStatusSize, MemoryArea::LogStatus, 0);
+        r.a.SetOperation("Retrieving log status");
+        ReadBlock(comms, r.status.data(), kLogStatusSize, MemoryArea::LogStatus, 0);
         for (std::size_t at = 0; at < 20; at += 4) {
             std::uint32_t value = 0;
-            std::memcpy(&value, status.data() + at, 4);
+            std::memcpy(&value, r.status.data() + at, 4);
             value = SwapHalves(value);
-            std::memcpy(status.data() + at, &value, 4);
+            std::memcpy(r.status.data() + at, &value, 4);
         }
-        a.SetPercent(21);
-        logStatus = LogStatus::Decode(status.data());
-        if (!HasRetrievableData(logStatus)) {
-            image.WriteDeviceBlocks(LogWhatLoggedData, identification, status.data(), nullptr, nullptr);
+        r.a.SetPercent(21);
+        r.logStatus = LogStatus::Decode(r.status.data());
+        if (!HasRetrievableData(r.logStatus)) {
+            r.image.WriteDeviceBlocks(LogWhatLoggedData, r.identification, r.status.data(), nullptr, nullptr);
             m_message = "There is no logged data to retrieve.";
             m_result = rr::NothingToRetrieve;
             m_loggerEmpty = true;
+            // The image of the empty logger is on the disk before the logger hears of it.
+            CompleteImage(r.image);
             WriteWord(comms, MemoryArea::Control, LoggingControl::AcknowledgeOffset,
                       LoggingControl::RetrievalAcknowledge);
             Report(m_message, MB_ICONINFORMATION);
-            CProgressNestedSection(0, 100, progress).Finish();
-            CompleteImage(image);
-            return;
+            CProgressNestedSection(0, 100, r.progress).Finish();
+            return false;
         }
         // A status that does not fit the logging memory would have the
         // read-out walk sectors without end; nothing is read or cleared.
-        if (!readout.StatusFits(cfg + ci::kLoggingOffset, logStatus)) {
+        if (!r.readout->StatusFits(cfg + ci::kLoggingOffset, r.logStatus)) {
             m_message = CLoggingMemoryReadout::kInvalidStatusText;
             m_result = rr::OtherError;
             Report(m_message, MB_ICONERROR);
-            image.Close();
-            return;
+            r.image.Close();
+            return false;
         }
         // Nothing is read from a logger whose data has no room on the disk.
-        const std::uint64_t sectors = readout.SectorsToRetrieve(cfg + ci::kLoggingOffset, logStatus);
-        if (!HasRoomFor(sectors * (family->LoggingBlockSize + log_image::kRecordHeaderBytes))) {
-            image.Close();
-            return;
+        const std::uint64_t sectors = r.readout->SectorsToRetrieve(cfg + ci::kLoggingOffset, r.logStatus);
+        if (!HasRoomFor(sectors * (r.family->LoggingBlockSize + log_image::kRecordHeaderBytes))) {
+            r.image.Close();
+            return false;
         }
     }
     if (m_what & 2) {
-        a.SetOperation("Retrieving Engine Logs");
-        ReadBlock(comms, engineLogs.data(), log_image::kEngineLogBytes, LoggingArea::EngineLogs, 0);
+        r.a.SetOperation("Retrieving Engine Logs");
+        ReadBlock(comms, r.engineLogs.data(), log_image::kEngineLogBytes, LoggingArea::EngineLogs, 0);
         for (std::size_t i = 0; i < 4; ++i)
-            SwapWordsInEngineLog(engineLogs.data() + i * kEngineLogRecordBytes);
-        a.SetPercent(22);
+            SwapWordsInEngineLog(r.engineLogs.data() + i * kEngineLogRecordBytes);
+        r.a.SetPercent(22);
     }
     if (m_what & 4) {
-        a.SetOperation("Retrieving Tell-tale data");
-        ReadBlock(comms, tellTales.data(), 40, LoggingArea::TellTales, 0);
-        ReadBlock(comms, tellTales.data() + 40, 40, LoggingArea::TellTalesMore, 0);
-        a.SetPercent(23);
+        r.a.SetOperation("Retrieving Tell-tale data");
+        ReadBlock(comms, r.tellTales.data(), 40, LoggingArea::TellTales, 0);
+        ReadBlock(comms, r.tellTales.data() + 40, 40, LoggingArea::TellTalesMore, 0);
+        r.a.SetPercent(23);
     }
-    image.WriteDeviceBlocks(static_cast<std::uint32_t>(m_what), identification, status.data(), engineLogs.data(),
-                            tellTales.data());
+    r.image.WriteDeviceBlocks(static_cast<std::uint32_t>(m_what), r.identification, r.status.data(),
+                              r.engineLogs.data(), r.tellTales.data());
+    return true;
+}
 
-    std::uint32_t records = 0, normalFrames = 0, fastestFrames = 0, burst1 = 0, burst2 = 0;
-    const std::uint32_t recordsOffset = image.File().Tell();
-    bool partial = false;
-    // The cause of a write failure the user was told of (0: none).
-    int toldWriteError = 0;
+bool CKvrLoggingRetrieve::ReadOut(Retrieval& r)
+{
+    r.recordsOffset = r.image.File().Tell();
     if (m_what & 1) {
         bool allRetrieved = false;
         std::string reason;
-        a.SetOperation("Retrieving logged data");
-        const std::uint8_t* logging = cfg + ci::kLoggingOffset;
+        r.a.SetOperation("Retrieving logged data");
+        const std::uint8_t* logging = r.config.GetConstImage() + ci::kLoggingOffset;
         try {
-            CProgressNestedSection normal(23, 60, &a);
-            readout.RetrieveNormal(logging, logStatus, image, normalFrames, records, stats, normal);
-            CProgressNestedSection fastest(60, 70, &a);
-            readout.RetrieveFastestLap(logging, logStatus, image, fastestFrames, records, fastest);
-            const std::uint16_t burstFps = family->BurstLogCount;
-            CProgressNestedSection burstA(70, 85, &a);
-            CLoggingMemoryReadout::RetrieveBurst(burstFps, logStatus, 0, burst1, burstA);
-            CProgressNestedSection burstB(85, 90, &a);
-            CLoggingMemoryReadout::RetrieveBurst(burstFps, logStatus, 1, burst2, burstB);
+            CProgressNestedSection normal(23, 60, &r.a);
+            r.readout->RetrieveNormal(logging, r.logStatus, r.image, r.normalFrames, r.records, r.stats, normal);
+            CProgressNestedSection fastest(60, 70, &r.a);
+            r.readout->RetrieveFastestLap(logging, r.logStatus, r.image, r.fastestFrames, r.records, fastest);
+            const std::uint16_t burstFps = r.family->BurstLogCount;
+            std::uint32_t burst1 = 0, burst2 = 0;
+            CProgressNestedSection burstA(70, 85, &r.a);
+            CLoggingMemoryReadout::RetrieveBurst(burstFps, r.logStatus, 0, burst1, burstA);
+            CProgressNestedSection burstB(85, 90, &r.a);
+            CLoggingMemoryReadout::RetrieveBurst(burstFps, r.logStatus, 1, burst2, burstB);
             allRetrieved = true;
         } catch (const EFileWriteFailure& e) {
             m_message = kWriteErrorText + FailedWriteText(e.ErrorCode(), m_imageFileName) +
                 "\n\nSome logged data could not be stored.\n" + kNotClearedText;
             m_result = rr::ImageWrite;
-            toldWriteError = e.ErrorCode();
+            r.toldWriteError = e.ErrorCode();
             Report(m_message, MB_ICONINFORMATION);
         } catch (const CCommsException& e) {
             m_message = "CCommsException : " + e.Message().toStdString();
@@ -651,8 +722,8 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
             m_message = "Exception : " + e.Message().toStdString();
             reason = e.Message().toStdString();
         }
-        partial = !allRetrieved;
-        a.SetOperation(partial ? "Logging data incomplete" : "Logging data retrieved");
+        r.partial = !allRetrieved;
+        r.a.SetOperation(r.partial ? "Logging data incomplete" : "Logging data retrieved");
         if (m_result == rr::Completed && !allRetrieved) {
             m_result = rr::NotAllRetrieved;
             // The user is told why the read-out ended, not only that it did.
@@ -662,63 +733,73 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         }
     }
 
-    a.SetPercent(95);
-    std::optional<std::vector<std::uint8_t>> venue = GetDetailsRecords().GetCurrentVenueData();
-    const bool retrieved = m_result == rr::Completed;
-    if (retrieved) {
+    r.a.SetPercent(95);
+    r.venue = GetDetailsRecords().GetCurrentVenueData();
+    r.retrieved = m_result == rr::Completed;
+    if (r.retrieved) {
         try {
             if (auto found = FindVenueFromDevice())
-                venue = std::move(found);
+                r.venue = std::move(found);
         } catch (const std::exception&) {
             // The venue is a courtesy; the data is safe.
         }
     }
+    // Cut short, what was read is converted all the same, as partial.
+    return true;
+}
+
+bool CKvrLoggingRetrieve::SecureImage(Retrieval& r)
+{
     // The image is all there is of the data until the logged-data file is
     // written: it goes to the disk whole before anything else happens, and
     // only then takes the name of a whole image.
-    if (partial) {
-        image.File().Sync("Error writing image file");
-        image.Close();
+    if (r.partial) {
+        r.image.File().Sync("Error writing image file");
+        r.image.Close();
+        SyncImageFolder();
     } else {
-        CompleteImage(image);
+        CompleteImage(r.image);
     }
-    a.BeginUpdate();
-    a.SetDetail("Converting retrieved data :");
-    a.SetPercent(100);
-    a.EndUpdate();
+    r.a.BeginUpdate();
+    r.a.SetDetail("Converting retrieved data :");
+    r.a.SetPercent(100);
+    r.a.EndUpdate();
+    return true;
+}
 
+bool CKvrLoggingRetrieve::Convert(Retrieval& r)
+{
     LogConversionSource source;
     source.imagePath = m_imageFileName;
     source.what = static_cast<std::uint32_t>(m_what);
-    source.serial = serial;
-    source.identification = identification.substr(0, log_image::kMaxIdentificationLength);
-    source.includeConfig = includeConfig;
-    source.recordCount = records;
-    source.recordsOffset = recordsOffset;
-    source.normalFrames = normalFrames;
-    source.fastestFrames = fastestFrames;
-    source.engineLogs = engineLogs;
-    source.tellTales = tellTales;
-    source.venue = venue;
+    source.serial = r.serial;
+    source.identification = r.identification.substr(0, log_image::kMaxIdentificationLength);
+    source.includeConfig = r.includeConfig;
+    source.recordCount = r.records;
+    source.recordsOffset = r.recordsOffset;
+    source.normalFrames = r.normalFrames;
+    source.fastestFrames = r.fastestFrames;
+    source.engineLogs = r.engineLogs;
+    source.tellTales = r.tellTales;
+    source.venue = r.venue;
     source.quiet = IsCommsQuiet();
-    source.partial = partial;
+    source.partial = r.partial;
     // The logger is told of the retrieval, and keeps its data, until the file
     // that holds it is complete.
-    if (ConvertImage(config, source, &loggedDataFileName, &b, toldWriteError) && retrieved) {
-        try {
-            WriteWord(Connect(), MemoryArea::Control, LoggingControl::AcknowledgeOffset,
-                      LoggingControl::RetrievalAcknowledge);
-        } catch (const std::exception&) {
-            // The acknowledgement is a courtesy; the data is safe.
-        }
-        ClearMemory(&config, table.data(), "The logged data has been retrieved.\nDo you want to clear the logging memory ?",
-                    &b);
+    return ConvertImage(r.config, source, &r.loggedDataFileName, &r.b, r.toldWriteError) && r.retrieved;
+}
+
+bool CKvrLoggingRetrieve::AcknowledgeAndClear(Retrieval& r)
+{
+    try {
+        WriteWord(Connect(), MemoryArea::Control, LoggingControl::AcknowledgeOffset,
+                  LoggingControl::RetrievalAcknowledge);
+    } catch (const std::exception&) {
+        // The acknowledgement is a courtesy; the data is safe.
     }
-    Disconnect();
-    CProgressNestedSection done(0, 100, progress);
-    done.SetDetail("It is now safe to disconnect the device.");
-    done.Finish();
-    done.SetOperation("Done.");
+    ClearMemory(&r.config, r.table.data(),
+                "The logged data has been retrieved.\nDo you want to clear the logging memory ?", &r.b);
+    return true;
 }
 
 bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversionSource& source,
@@ -786,10 +867,22 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
             *loggedDataFileName = kept;
         return false;
     }
+    return NameLoggedDataFile(output, source.partial, loggedDataFileName, retrievalToldError);
+}
+
+bool CKvrLoggingRetrieve::NameLoggedDataFile(CLoggedDataOutput& output, bool partial, std::string* loggedDataFileName,
+                                             std::optional<int> retrievalToldError)
+{
     // A file of part of the data says so in its name.
-    const std::string name = source.partial ? output.KeepPartial() : output.Commit();
+    const std::string name = partial ? output.KeepPartial() : output.Commit();
+    if (const int error = output.SyncError(); error != 0) {
+        // Not on the disk, it is no copy of the data the logger may give up.
+        if (retrievalToldError.value_or(0) != 0 && error == *retrievalToldError)
+            return false;
+        throw EFileWriteFailure("Error writing logged data file", name.empty() ? output.WantedPath() : name, error);
+    }
     if (name.empty()) {
-        ReportUnableToCreate(in.outputPath, errno, retrievalToldError);
+        ReportUnableToCreate(output.WantedPath(), errno, retrievalToldError);
         return false;
     }
     m_loggedDataFileName = name;
@@ -818,10 +911,20 @@ void CKvrLoggingRetrieve::CompleteImage(CLogImageWriter& image)
     image.Close();
     int error = 0;
     const std::string whole = LoggedDataFiler::CompleteImageFile(m_imageFileName, error);
-    // Left under the name of an image not written whole, it converts later
-    // as a partial one: never the other way round.
-    if (!whole.empty())
-        m_imageFileName = whole;
+    // Left under the name of an image not written whole, its bytes are whole
+    // all the same; but the retrieval did not end as it should, and nothing
+    // is given up.
+    if (whole.empty())
+        throw EFileWriteFailure("Error naming image file", m_imageFileName, error);
+    m_imageFileName = whole;
+    SyncImageFolder();
+}
+
+void CKvrLoggingRetrieve::SyncImageFolder()
+{
+    // The image's name is not there after a power cut until its folder is synced.
+    if (!SyncFolderEntries(m_imageFileName.substr(0, FileNamePosition(m_imageFileName))))
+        throw EFileWriteFailure("Error writing image file", m_imageFileName, errno);
 }
 
 std::string CKvrLoggingRetrieve::WrittenLoggedDataFile() const

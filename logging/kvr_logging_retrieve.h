@@ -17,6 +17,7 @@
 
 class CDashComms;
 class CLogImageWriter;
+class CLoggedDataOutput;
 class CDeviceComms;
 class CDeviceConfig;
 class IProgress;
@@ -118,6 +119,19 @@ private:
     bool RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats, IProgress* progress);
     bool RetrievalDone() const;
     void RetrieveToImage(std::string& loggedDataFileName, RetrieveStats* stats, IProgress* progress);
+    // The phases of RetrieveToImage, in their order. Each tells whether the
+    // retrieval goes on; one that ends it has set the result and said why.
+    struct Retrieval;
+    bool ConnectAndCheck(Retrieval& r);
+    bool CheckConfiguration(Retrieval& r);
+    bool ReadPasswords(Retrieval& r);
+    bool PauseLogging(Retrieval& r);
+    bool OpenImage(Retrieval& r);
+    bool ReadDeviceBlocks(Retrieval& r);
+    bool ReadOut(Retrieval& r);
+    bool SecureImage(Retrieval& r);
+    bool Convert(Retrieval& r);
+    bool AcknowledgeAndClear(Retrieval& r);
     void ReadImageFile(const std::string& imagePath, const std::string& outputFileName,
                        std::string& loggedDataFileName, IProgress* progress);
     void CheckDevice(IProgress* progress);
@@ -141,8 +155,13 @@ private:
     // a retrieval's write failure of that cause was told already.
     void ReportUnableToCreate(const std::string& path, int error, std::optional<int> retrievalToldError);
     // Puts the image written whole on the disk, closes it and gives it the
-    // name of a whole image.
+    // name of a whole image, and puts that name on the disk; a write failure
+    // is thrown when any of it cannot be done.
     void CompleteImage(CLogImageWriter& image);
+    void SyncImageFolder();
+    // Gives the written logged-data file its name once it is on the disk.
+    bool NameLoggedDataFile(CLoggedDataOutput& output, bool partial, std::string* loggedDataFileName,
+                            std::optional<int> retrievalToldError);
     void BeginProgress(IProgress* progress, bool cancellable);
     std::string OperationText() const;
 

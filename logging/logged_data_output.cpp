@@ -2,11 +2,14 @@
 
 #include "foundation/string_utils.h"
 #include "platform/file_claims.h"
+#include "platform/file_names.h"
 #include "platform/paths.h"
 #include "platform/positioned_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cctype>
 #include <cerrno>
@@ -41,6 +44,32 @@ std::string WorkName(const SplitName& split)
         FormatString(".%08x.part", QRandomGenerator::global()->generate());
 }
 
+// Removes the work files of the wanted name's kind that no copy holds: each
+// live one is held by its output, so what is left was left by a program that
+// ended without finishing it.
+void RemoveLeftWorkFiles(const SplitName& split)
+{
+    const QString folder = NativePathText(split.folder.empty() ? std::string(".") : split.folder);
+    const QString extension = QRegularExpression::escape(QString::fromStdString(split.extension));
+    const QRegularExpression work(QStringLiteral("^\\..+") + extension + QStringLiteral("\\.[0-9a-f]{8}\\.part$"));
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (work.match(name).hasMatch())
+            DeleteUnlessHeld(split.folder + PathFromNativeText(name));
+    }
+}
+
+bool SyncFile(const std::string& path)
+{
+    PositionedFile file;
+    if (!file.Open(path, PositionedFile::OpenRead) || !file.Sync()) {
+        errno = file.LastError();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CLoggedDataOutput::CLoggedDataOutput(std::string wantedPath) : m_wanted(std::move(wantedPath)) {}
@@ -70,12 +99,22 @@ bool CLoggedDataOutput::Create()
 {
     Discard();
     const SplitName split = Split(m_wanted);
+    RemoveLeftWorkFiles(split);
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         const std::string work = WorkName(split);
         PositionedFile file;
         if (file.Open(work, PositionedFile::OpenWrite | PositionedFile::OpenNew)) {
-            m_work = work;
-            return true;
+            // Another copy's sweep may remove it before it is held: a new
+            // name is tried then.
+            if (m_hold.Hold(work)) {
+                m_work = work;
+                return true;
+            }
+            QFile::remove(NativePathText(work));
+            if (m_hold.LastError() == ENOENT)
+                continue;
+            errno = m_hold.LastError();
+            return false;
         }
         if (file.LastError() != EEXIST) {
             errno = file.LastError();
@@ -98,6 +137,8 @@ bool CLoggedDataOutput::Adopt(CLoggedDataOutput& other)
         const std::string work = WorkName(split);
         int error = 0;
         if (LinkWithoutReplacing(other.m_work, work, error)) {
+            // The other's hold keeps the file until this one holds it.
+            m_hold.Hold(work);
             other.Discard();
             m_work = work;
             return true;
@@ -117,11 +158,19 @@ std::string CLoggedDataOutput::TakeName(const std::string& wanted)
         errno = ENOENT;
         return std::string();
     }
+    m_syncError = 0;
+    if (!SyncFile(m_work)) {
+        m_syncError = errno;
+        return std::string();
+    }
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         const std::string name = Candidate(wanted, attempt);
         int error = 0;
         if (LinkWithoutReplacing(m_work, name, error)) {
             Discard();
+            // The name is not there after a power cut until the folder is synced.
+            if (!SyncFolderEntries(name.substr(0, FileNamePosition(name))))
+                m_syncError = errno;
             return name;
         }
         if (error != EEXIST) {
@@ -149,5 +198,6 @@ void CLoggedDataOutput::Discard()
     if (m_work.empty())
         return;
     QFile::remove(NativePathText(m_work));
+    m_hold.Release();
     m_work.clear();
 }

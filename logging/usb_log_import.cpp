@@ -15,6 +15,8 @@
 #include "logging/log_conversion_job.h"
 #include "logging/log_decode_ahead.h"
 #include "logging/log_image.h"
+#include "platform/file_names.h"
+#include "platform/paths.h"
 #include "platform/quarn_compression.h"
 
 #include <QElapsedTimer>
@@ -401,12 +403,17 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
         for (CAsyncReadWriteCtx& record : records)
             if (record.Transfer().started)
                 image.FinishSectorRecord(record.Transfer(), slotLength);
+        // The drive's log may be erased once converted: the image is on the
+        // disk first, and so is its name.
+        image.File().Sync("Error writing image file");
         image.Close();
         // Whole, the image takes its own name.
         int error = 0;
         const std::string whole = LoggedDataFiler::CompleteImageFile(imageName, error);
         if (!whole.empty())
             imageName = source.imagePath = whole;
+        if (!SyncFolderEntries(imageName.substr(0, FileNamePosition(imageName))))
+            return usb_result::WriteError;
     } catch (const EFileWrite&) {
         return usb_result::WriteError;
     }

@@ -1,6 +1,7 @@
 #include "platform/file_names.h"
 
 #include "platform/paths.h"
+#include "platform/write_faults.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +40,12 @@ bool RenamePathNoReplace(const std::string& from, const std::string& to)
 
 bool SyncFolderEntries(const std::string& folder)
 {
+    if (IWriteFaults* faults = GetWriteFaults(); faults != nullptr) {
+        if (const int error = faults->SyncError(folder); error != 0) {
+            errno = error;
+            return false;
+        }
+    }
     const int fd = ::open(NativePath(folder.empty() ? std::string(".") : folder).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

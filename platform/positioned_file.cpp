@@ -101,6 +101,12 @@ bool PositionedFile::Close()
 
 bool PositionedFile::Sync()
 {
+    if (IWriteFaults* faults = GetWriteFaults(); faults != nullptr && m_fd >= 0) {
+        if (const int error = faults->SyncError(m_path); error != 0) {
+            m_error = error;
+            return false;
+        }
+    }
     if (m_fd >= 0 && ::fsync(m_fd) == 0)
         return true;
     m_error = m_fd >= 0 ? errno : EBADF;

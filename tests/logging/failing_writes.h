@@ -3,9 +3,13 @@
 #include "platform/write_faults.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace loggedtest {
 
@@ -46,6 +50,48 @@ private:
     const Fault m_fault;
     IWriteFaults* m_previous;
     std::atomic<int> m_refused {0};
+};
+
+// While it lives, every sync of a file or of a folder's entries is seen,
+// with what the test tells of that moment (the logger's state, the drive's),
+// and the syncs of paths the test picks are refused with an error code.
+class WatchedSyncs final : public IWriteFaults {
+public:
+    struct Sync {
+        std::string path;
+        std::string moment;
+    };
+
+    explicit WatchedSyncs(std::function<std::string()> moment, std::function<bool(const std::string&)> refuse = {},
+                          int error = EIO)
+        : m_moment(std::move(moment)), m_refuse(std::move(refuse)), m_error(error), m_previous(SetWriteFaults(this))
+    {
+    }
+    ~WatchedSyncs() override { SetWriteFaults(m_previous); }
+    WatchedSyncs(const WatchedSyncs&) = delete;
+    WatchedSyncs& operator=(const WatchedSyncs&) = delete;
+
+    int OpenError(const std::string&) override { return 0; }
+    int WriteError(const std::string&, std::int64_t, std::size_t) override { return 0; }
+    int SyncError(const std::string& path) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_syncs.push_back({path, m_moment()});
+        return m_refuse && m_refuse(path) ? m_error : 0;
+    }
+    std::vector<Sync> Syncs() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_syncs;
+    }
+
+private:
+    const std::function<std::string()> m_moment;
+    const std::function<bool(const std::string&)> m_refuse;
+    const int m_error;
+    IWriteFaults* m_previous;
+    mutable std::mutex m_mutex;
+    std::vector<Sync> m_syncs;
 };
 
 } // namespace loggedtest

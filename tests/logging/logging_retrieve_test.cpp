@@ -14,6 +14,7 @@
 #include "foundation/named_directories.h"
 #include "logging/logged_data_format.h"
 #include "logging/logging_rates.h"
+#include "platform/file_claims.h"
 #include "tests/logging/failing_writes.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
@@ -1547,4 +1548,173 @@ TEST_F(OtherDeviceRetrieveTest, TheRefusalNamesTheOperation)
         EXPECT_TRUE(retrieve.GetMessage().starts_with(c.sentence)) << retrieve.GetMessage();
         EXPECT_TRUE(DataFiles().isEmpty());
     }
+}
+
+// What a Get puts on the disk, and when: the image and its name, then the
+// logged-data file and its name, each synced before the logger hears of the
+// retrieval or is cleared. A sync the system refuses is a write failure,
+// told once with its cause and the file, and the logger keeps its data.
+TEST_F(RetrieveTest, NothingIsGivenUpBeforeTheImageAndTheLoggedDataFileAreOnTheDisk)
+{
+    const std::string images = dir.filePath("images").toStdString() + "/";
+    const std::string data = dir.filePath("data").toStdString() + "/";
+    enum class Synced { Other, Image, ImagesFolder, LoggedData, DataFolder };
+    const auto kindOf = [&](const std::string& path) {
+        if (path == images)
+            return Synced::ImagesFolder;
+        if (path == data)
+            return Synced::DataFolder;
+        if (path.starts_with(images))
+            return Synced::Image;
+        if (path.starts_with(data) && path.ends_with(".part"))
+            return Synced::LoggedData;
+        return Synced::Other;
+    };
+    // The logger at each sync: told of nothing, asked for nothing.
+    const auto loggerState = [this] {
+        const bool untouched = ControlWord(LoggingControl::AcknowledgeOffset) == 0 &&
+            ControlWord(LoggingControl::ClearLoggedDataOffset) == 0 &&
+            logger.ClearsDone(LoggingControl::ClearLoggedDataOffset) == 0;
+        return std::string(untouched ? "untouched" : "acknowledged or cleared");
+    };
+    enum class Named { Partial, Whole, Wanted };
+    const struct {
+        const char* name;
+        Synced refused;
+        Named file;
+    } cases[] = {
+        {"the image refused", Synced::Image, Named::Partial},
+        {"the image's name refused", Synced::ImagesFolder, Named::Whole},
+        {"the logged-data file refused", Synced::LoggedData, Named::Wanted},
+        {"the logged-data file's name refused", Synced::DataFolder, Named::Wanted},
+        {"every sync done", Synced::Other, Named::Wanted},
+    };
+    for (const auto& c : cases) {
+        ClearControlWords();
+        GiveLoggedData();
+        const std::string whole = LoggedDataFiler::GetNextImageFileName();
+        const std::string logged = MakeLoggedDataFileName(static_cast<std::int32_t>(logger.Options().serial), "");
+        const std::size_t asked = prompts.Asked().size();
+        const bool fails = c.refused != Synced::Other;
+        if (fails)
+            prompts.Then(IDOK);
+        CKvrLoggingRetrieve retrieve(1, shell);
+        std::vector<loggedtest::WatchedSyncs::Sync> syncs;
+        {
+            loggedtest::WatchedSyncs watched(loggerState,
+                                             [&](const std::string& path) { return kindOf(path) == c.refused; });
+            retrieve.Run(nullptr, 0);
+            syncs = watched.Syncs();
+        }
+        std::vector<Synced> order;
+        for (const auto& sync : syncs) {
+            if (kindOf(sync.path) == Synced::Other)
+                continue;
+            EXPECT_EQ(sync.moment, "untouched") << c.name << ": " << sync.path;
+            order.push_back(kindOf(sync.path));
+        }
+        if (!fails) {
+            EXPECT_EQ(retrieve.GetResult(), rr::Completed) << c.name << ": " << retrieve.GetMessage();
+            EXPECT_EQ(order, (std::vector<Synced> {Synced::Image, Synced::ImagesFolder, Synced::LoggedData,
+                                                   Synced::DataFolder}))
+                << c.name;
+            EXPECT_EQ(retrieve.GetLoggedDataFileName(), logged) << c.name;
+            EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge) << c.name;
+            EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), LoggingControl::ClearLoggedData) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(order.empty()) << c.name;
+        EXPECT_EQ(order.back(), c.refused) << c.name << ": the retrieval ends at the refused sync";
+        EXPECT_EQ(retrieve.GetResult(), rr::ImageWrite) << c.name;
+        EXPECT_FALSE(retrieve.Succeeded()) << c.name;
+        ASSERT_EQ(prompts.Asked().size(), asked + 1) << c.name << ": one message for the failure";
+        const std::string file =
+            c.file == Named::Partial ? whole + "-partial" : c.file == Named::Whole ? whole : logged;
+        EXPECT_EQ(prompts.Last().Text.toStdString(),
+                  std::string(kWriteError) + "Input/output error: " + file + "\n\n" + kNotCleared)
+            << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
+        EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
+        EXPECT_TRUE(
+            QDir(QString::fromStdString(data)).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << c.name << ": no work file outlives the failure";
+    }
+}
+
+// A whole image that cannot take its name (something took it meanwhile)
+// ends the Get as a write failure that names it: the logger keeps its data,
+// and the image keeps every byte under the name it has.
+TEST_F(RetrieveTest, AWholeImageThatCannotTakeItsNameIsToldAndNothingIsCleared)
+{
+    std::int64_t imageBytes = 0;
+    ASSERT_NO_FATAL_FAILURE(RetrieveOnceKeepingTheData(imageBytes));
+    ClearControlWords();
+    CKvrLoggingRetrieve retrieve(1, shell);
+    std::string partial;
+    WatchingProgress progress;
+    progress.onOperation = [&](const std::string& text) {
+        if (text != "Logging data retrieved")
+            return;
+        partial = retrieve.GetImageFileName();
+        QFile taker(QString::fromStdString(partial.substr(0, partial.size() - std::strlen("-partial"))));
+        ASSERT_TRUE(taker.open(QIODevice::WriteOnly));
+        taker.write("taken");
+    };
+    const std::size_t asked = prompts.Asked().size();
+    prompts.Then(IDOK);
+    retrieve.Run(&progress, 0);
+    ASSERT_TRUE(partial.ends_with("-partial")) << partial;
+    EXPECT_EQ(retrieve.GetResult(), rr::ImageWrite);
+    EXPECT_FALSE(retrieve.Succeeded());
+    ASSERT_EQ(prompts.Asked().size(), asked + 1);
+    EXPECT_EQ(prompts.Last().Text.toStdString(),
+              std::string(kWriteError) + "File exists: " + partial + "\n\n" + kNotCleared);
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
+    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(partial)).size(), imageBytes) << "the image is whole";
+    EXPECT_EQ(ReadAll(QString::fromStdString(partial.substr(0, partial.size() - 8))), QByteArray("taken"));
+    // It converts still (the conversion judges it by what it holds, not by
+    // its name; messages are collected, not shown).
+    QuietReporter::On() = true;
+    CKvrLoggingRetrieve convert(1, shell);
+    convert.ConvertImageFile(partial, dir.filePath("again.ld").toStdString(), nullptr);
+    QuietReporter::On() = false;
+    ASSERT_FALSE(convert.GetLoggedDataFileName().empty());
+    EXPECT_GT(QFileInfo(QString::fromStdString(convert.GetLoggedDataFileName())).size(), 0);
+}
+
+// The hidden work file of a logged-data file left by a killed retrieval is
+// removed by the next retrieval into its folder; one another copy holds
+// while it writes it, and the user's own hidden files, stay. None is ever
+// listed, or numbered, as a file of logged data.
+TEST_F(RetrieveTest, AWorkFileLeftByAKilledRetrievalGoesAtTheNextRetrievalIntoItsFolder)
+{
+    GiveLoggedData();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
+    const QString data = dir.filePath("data");
+    const std::string logged = MakeLoggedDataFileName(static_cast<std::int32_t>(logger.Options().serial), "");
+    const QString stem = QFileInfo(QString::fromStdString(logged)).completeBaseName();
+    const QString left = data + "/." + stem + ".ld.0badcafe.part";
+    const QString live = data + "/." + stem + ".ld.12345678.part";
+    const QString own = data + "/.notes.part";
+    for (const QString& path : {left, live, own}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    FileHold writing;
+    ASSERT_TRUE(writing.Hold(live.toStdString()));
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(MakeLoggedDataFileName(static_cast<std::int32_t>(logger.Options().serial), ""), logged);
+
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    EXPECT_EQ(retrieve.GetLoggedDataFileName(), logged);
+    EXPECT_EQ(DataFiles(), QStringList {QFileInfo(QString::fromStdString(logged)).fileName()});
+    EXPECT_FALSE(QFileInfo::exists(left)) << "left by a killed retrieval";
+    EXPECT_TRUE(QFileInfo::exists(live)) << "held by a copy that writes it";
+    EXPECT_TRUE(QFileInfo::exists(own)) << "no work file's name";
 }

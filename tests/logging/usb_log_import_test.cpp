@@ -8,6 +8,7 @@
 #include "logging/logging_rates.h"
 #include "platform/quarn_compression.h"
 #include "platform/registry.h"
+#include "tests/logging/failing_writes.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
 #include "tests/logging/usb_drive_builder.h"
@@ -531,3 +532,89 @@ TEST_F(UsbImportTest, TheFileNamedInTheDetailsWindowHoldsTheDecodedLog)
     EXPECT_EQ(QDir(dir.filePath("chosen")).entryList(QDir::Files | QDir::Hidden).size(), 1)
         << "no work file is left beside it";
 }
+
+namespace {
+
+// What the import syncs, and which of those syncs the system refuses.
+enum class Synced { Other, Image, ImagesFolder, LoggedData, DataFolder };
+
+struct SyncCase {
+    const char* name;
+    Synced refused;
+    // The message of the refusal: the text, or the image named after it.
+    const char* text;
+};
+
+void PrintTo(const SyncCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+struct UsbSyncTest : UsbImportTest, ::testing::WithParamInterface<SyncCase> {
+    Synced KindOf(const std::string& path) const
+    {
+        const std::string images = dir.filePath("images").toStdString() + "/";
+        const std::string data = dir.filePath("data").toStdString() + "/";
+        if (path == images)
+            return Synced::ImagesFolder;
+        if (path == data)
+            return Synced::DataFolder;
+        if (path.starts_with(images))
+            return Synced::Image;
+        if (path.starts_with(data) && path.ends_with(".part"))
+            return Synced::LoggedData;
+        return Synced::Other;
+    }
+};
+
+} // namespace
+
+// The drive's log is erased only once the image, the logged-data file and
+// their names are on the disk; a sync the system refuses fails the import
+// with its message and erases nothing.
+TEST_P(UsbSyncTest, TheDriveIsErasedOnlyOnceTheImageAndTheLoggedDataFileAreOnTheDisk)
+{
+    const SyncCase& c = GetParam();
+    GiveThreeSectors();
+    const bool fails = c.refused != Synced::Other;
+    if (fails)
+        prompts.Then(IDOK);
+    std::vector<loggedtest::WatchedSyncs::Sync> syncs;
+    {
+        loggedtest::WatchedSyncs watched([this] { return std::string(fs::exists(drive.Family()) ? "kept" : "erased"); },
+                                         [&](const std::string& path) { return KindOf(path) == c.refused; });
+        Retrieve(true);
+        syncs = watched.Syncs();
+    }
+    std::vector<Synced> order;
+    for (const auto& sync : syncs) {
+        if (KindOf(sync.path) == Synced::Other)
+            continue;
+        EXPECT_EQ(sync.moment, "kept") << sync.path;
+        order.push_back(KindOf(sync.path));
+    }
+    if (!fails) {
+        EXPECT_TRUE(prompts.Asked().empty());
+        EXPECT_EQ(order,
+                  (std::vector<Synced> {Synced::Image, Synced::ImagesFolder, Synced::LoggedData, Synced::DataFolder}));
+        EXPECT_FALSE(fs::exists(drive.Family())) << "erased after the import";
+        EXPECT_EQ(DataFiles().size(), 1);
+        return;
+    }
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), c.refused) << "the import ends at the refused sync";
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    const std::string text = std::string(c.text).empty() ? "A log image has been saved to " + Image() + "." : c.text;
+    EXPECT_EQ(prompts.Last().Text.toStdString(), text);
+    EXPECT_TRUE(fs::exists(drive.Family() / "log")) << "nothing is erased";
+    EXPECT_TRUE(QDir(dir.filePath("data")).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "no work file outlives the import";
+}
+
+INSTANTIATE_TEST_SUITE_P(Syncs, UsbSyncTest,
+                         ::testing::Values(SyncCase {"AllDone", Synced::Other, ""},
+                                           SyncCase {"ImageRefused", Synced::Image, usb_texts::kWriteError},
+                                           SyncCase {"ImageNameRefused", Synced::ImagesFolder, usb_texts::kWriteError},
+                                           SyncCase {"LoggedDataRefused", Synced::LoggedData, ""},
+                                           SyncCase {"LoggedDataNameRefused", Synced::DataFolder, ""}),
+                         [](const ::testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
