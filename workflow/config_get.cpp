@@ -7,6 +7,7 @@
 #include "comms/memory_areas.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
+#include "config/file/device_config_filer.h"
 #include "device/hardware_types.h"
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
@@ -77,9 +78,12 @@ void CConfigGet::GetConfiguration()
             if (!m_current.Shell.ConfirmDetailsOnGetConfig()
                 || m_current.Shell.RunDetailsForm(m_current.MainForm.GetOwnerWidget())) {
                 m_current.Document = std::move(newDoc);
-                // The file now current brings its display-module mode, as File › Open does.
+                // The file now current brings its display-module mode, as File › Open does;
+                // from now on the document's mode is the process's.
                 if (displayMode)
                     DisplayModuleMode = *displayMode;
+                if (CDeviceConfigFiler* filer = m_current.Document->GetFiler())
+                    filer->ForgetCarriedDisplayMode();
                 // A configuration read from the logger is unsaved work; the
                 // identical file on disk is not.
                 m_current.Modified = (result & kConfigFromMatchingFile) == 0;

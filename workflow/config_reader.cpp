@@ -279,7 +279,10 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
             if (fileName && !name.empty())
                 *fileName = AppendPathName(GetNamedDirectory(KvrConfigFilesDir, true),
                                            name + "." + filer->GetVersionedName());
-            if (!ReadCustomisations(comms, progress, static_cast<std::uint32_t>(size))) {
+            if (ReadCustomisations(comms, progress, static_cast<std::uint32_t>(size))) {
+                // Kept with the document read, as a matching file's is.
+                m_loadedDisplayMode = filer->GetCarriedDisplayMode();
+            } else {
                 UpdateProgress(progress, [](IProgress& p) {
                     p.BeginStage(95, 1);
                     p.StageStep(1);

@@ -57,9 +57,10 @@ public:
     std::unique_ptr<CDashComms> ConnectForRead();
     // Bit 0 of "ConfigConfirmOptions"; true when missing or unreadable.
     static bool IsFileMatchEnabled();
-    // The display-module mode of the matching file a read loaded; none when
-    // nothing was loaded from disk. The read itself leaves the process's
-    // mode as it was: only the configuration made current brings its own.
+    // The display-module mode of the matching file a read loaded, or of the
+    // customisation block read from the logger; none when neither carried
+    // one. The read itself leaves the process's mode as it was: only the
+    // configuration made current brings its own.
     std::optional<bool> LoadedDisplayModuleMode() const { return m_loadedDisplayMode; }
 
 protected:

@@ -101,8 +101,13 @@ void AssignRootFromFile(CDeviceConfig& document, IQuarnDevice* root)
 
 std::string WriteDisplayModeBody()
 {
+    return WriteDisplayModeBody(DisplayModuleMode);
+}
+
+std::string WriteDisplayModeBody(bool mode)
+{
     std::ostringstream bytes;
-    WriteStreamInt(bytes, DisplayModuleMode ? 1 : 0);
+    WriteStreamInt(bytes, mode ? 1 : 0);
     return bytes.str();
 }
 

@@ -31,7 +31,9 @@ void ReadDeviceTreeBody(const std::string& body, CDeviceConfig& document);
 // Assigns the tree to the document's root, which takes the root's id too.
 void AssignRootFromFile(CDeviceConfig& document, IQuarnDevice* root);
 
-// "COLMODE": the int32 of the process-wide display-module mode.
+// "COLMODE": the int32 of the process-wide display-module mode, or of the
+// mode given.
 std::string WriteDisplayModeBody();
+std::string WriteDisplayModeBody(bool mode);
 // Sets the mode from the first 4 bytes; a shorter body changes nothing.
 void ReadDisplayModeBody(const std::string& body);

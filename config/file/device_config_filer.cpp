@@ -291,7 +291,16 @@ std::string CDeviceConfigFiler::BuildCustomisationBlock()
 bool CDeviceConfigFiler::ReadCustomisationBlock(const std::uint8_t* data, std::size_t size)
 {
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data), data ? size : 0));
-    return ReadBlocks(stream);
+    // The block sets the process's mode as a file does; it is taken back,
+    // failing or not, and kept with this document alone.
+    struct KeepDisplayMode {
+        const bool before = DisplayModuleMode;
+        ~KeepDisplayMode() { DisplayModuleMode = before; }
+    } keep;
+    const bool read = ReadBlocks(stream);
+    if (WasBlockTaken("COLMODE"))
+        m_carriedDisplayMode = DisplayModuleMode;
+    return read;
 }
 
 std::string CDeviceConfigFiler::GetVersionedName() const

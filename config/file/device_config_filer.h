@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -74,6 +75,12 @@ public:
     // reading back.
     std::string BuildCustomisationBlock();
     bool ReadCustomisationBlock(const std::uint8_t* data, std::size_t size);
+    // The display-module mode a customisation block read back carried. The
+    // block is the logger's configuration, not the current one: the
+    // process's mode stays as it was, and this document's blocks are written
+    // with the mode they came with until it becomes current.
+    std::optional<bool> GetCarriedDisplayMode() const { return m_carriedDisplayMode; }
+    void ForgetCarriedDisplayMode() { m_carriedDisplayMode.reset(); }
     // Whether the last block loop took a block of the tag (its first 7 characters).
     bool WasBlockTaken(const std::string& tag) const { return m_takenBlocks.count(tag.substr(0, 7)) != 0; }
 
@@ -124,4 +131,5 @@ private:
     std::unique_ptr<CCfgConvertVect> m_convertVect;
     std::set<std::string> m_takenBlocks;
     bool m_upgraded = false;
+    std::optional<bool> m_carriedDisplayMode;
 };

@@ -9,6 +9,7 @@
 #include "config/file/device_config_filer.h"
 #include "config/records/math_expression_ext.h"
 #include "config/telemetry/telemetry2_t.h"
+#include "device/hardware_types.h"
 #include "device/kvr/legacy_connected_devices.h"
 #include "foundation/blob_table.h"
 #include "foundation/file_chunk.h"
@@ -283,7 +284,8 @@ void CDeviceConfigFilerT<Dev>::WriteBlocks(std::ostream& stream)
         telemetry->WriteSecurityRecord(stream, kSecurityV2);
         telemetry->WriteSecurity(stream, kSecurity);
     }
-    WriteConfigBlock(stream, kDisplayMode, kDisplayModeVersion, kDisplayMode, WriteDisplayModeBody());
+    WriteConfigBlock(stream, kDisplayMode, kDisplayModeVersion, kDisplayMode,
+                     WriteDisplayModeBody(GetCarriedDisplayMode().value_or(DisplayModuleMode)));
 }
 
 template <class Dev>

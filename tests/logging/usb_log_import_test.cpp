@@ -1,6 +1,7 @@
 #include "logging/usb_log_import.h"
 
 #include "config/document/config_image.h"
+#include "device/hardware_types.h"
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "logging/kvr_logging_retrieve.h"
@@ -233,6 +234,39 @@ TEST_F(UsbImportTest, ImportedFilesKeepTheirBytes)
     const QString golden = QStringLiteral("tests/logging/golden");
     kvrtest::ExpectGoldenDigest(golden, "usb-import.logimage.sha256", ReadAll(Image()).toStdString());
     kvrtest::ExpectGoldenDigest(golden, "usb-import.ld.sha256", ld.toStdString());
+}
+
+// The configuration open in the program names its devices in the other
+// display-module mode than the drive's was made in: the import and a
+// conversion of its image leave that mode, and the files written carry the
+// drive's, byte for byte as they do when both agree.
+TEST_F(UsbImportTest, TheDrivesConfigurationLeavesTheOpenConfigurationsDisplayMode)
+{
+    struct KeepMode {
+        const bool before = DisplayModuleMode;
+        ~KeepMode() { DisplayModuleMode = before; }
+    } keep;
+    ASSERT_FALSE(DisplayModuleMode) << "the drive's configuration is made with the mode off";
+    DisplayModuleMode = true;
+    GiveThreeSectors();
+    Retrieve();
+    EXPECT_TRUE(DisplayModuleMode) << "the import changed the open configuration";
+    ASSERT_EQ(DataFiles().size(), 1);
+    QByteArray ld = ReadAll(dir.filePath("data/" + DataFiles().first()).toStdString());
+    ASSERT_GT(ld.size(), 64 + 94);
+    ld.replace(64 + 30, 64, QByteArray(64, '\0'));
+    const QString golden = QStringLiteral("tests/logging/golden");
+    kvrtest::ExpectGoldenDigest(golden, "usb-import.logimage.sha256", ReadAll(Image()).toStdString());
+    kvrtest::ExpectGoldenDigest(golden, "usb-import.ld.sha256", ld.toStdString());
+
+    CKvrLoggingRetrieve again(7, shell);
+    again.ConvertImageFile(Image(), dir.filePath("again.ld").toStdString(), nullptr);
+    EXPECT_EQ(again.GetResult(), 0);
+    EXPECT_TRUE(DisplayModuleMode) << "converting the image changed the open configuration";
+    QByteArray converted = ReadAll(dir.filePath("again.ld").toStdString());
+    ASSERT_EQ(converted.size(), ld.size());
+    converted.replace(64 + 30, 64, QByteArray(64, '\0'));
+    EXPECT_EQ(converted, ld);
 }
 
 TEST_F(UsbImportTest, LongerSectorIsCutToItsSlotWithTheSectorWarning)

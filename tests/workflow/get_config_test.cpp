@@ -1,11 +1,13 @@
 #include "tests/workflow/workflow_test_support.h"
 
 #include "config/document/config_image.h"
+#include "config/file/device_config_filer.h"
 #include "device/hardware_types.h"
 #include "workflow/config_send_recv.h"
 #include "foundation/crc.h"
 #include "foundation/prompt.h"
 #include "platform/registry.h"
+#include "tests/logging/logged_data_logger.h"
 #include "tests/workflow/transfer_test_support.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@ using namespace workflowtest;
 using transfertest::Bytes;
 using transfertest::ConnectedLogger;
 using transfertest::StoreSwapped;
+using transfertest::StoredDisplayMode;
 using transfertest::kImageSize;
 
 // The main window's Get Configuration and beacon reset against the
@@ -297,5 +300,56 @@ TEST_F(GetConfig, AMatchingFileBringsItsDisplayModeOnlyWhenItBecomesCurrent)
     EXPECT_EQ(Helper->GetCurrentFileName(), file);
     EXPECT_FALSE(DisplayModuleMode) << "the file made current brings its own mode";
     EXPECT_STREQ(GetHardwareTypeName(3), "RQV3");
+    DisplayModuleMode = before;
+}
+
+// The logger's configuration read from its memory brings the display-module
+// mode its customisation block carries only when it becomes current: a read
+// for a window and a Get whose details are declined leave the process's
+// mode; a Get confirmed takes it, and from then on the configuration's
+// blocks carry the process's mode, as a change in Connections leaves it.
+TEST_F(GetConfig, ALoggersConfigurationBringsItsDisplayModeOnlyWhenItBecomesCurrent)
+{
+    const bool before = DisplayModuleMode;
+    for (const bool loggerMode : {false, true}) {
+        SCOPED_TRACE(loggerMode);
+        DisplayModuleMode = loggerMode;
+        {
+            KvrDocument sent;
+            loggedtest::StoreLoggingConfiguration(Connected.logger, sent, Connected.logger.Options().serial);
+        }
+        DisplayModuleMode = !loggerMode;
+        {
+            KvrDocument read;
+            CxQVDeviceConfigSendRecv reader(&read);
+            EXPECT_EQ(reader.GetConfiguration(nullptr, nullptr), kConfigFromDevice);
+            EXPECT_EQ(reader.LoadedDisplayModuleMode(), std::optional<bool>(loggerMode));
+            EXPECT_EQ(DisplayModuleMode, !loggerMode) << "a read for a window changed the current configuration's mode";
+            EXPECT_EQ(StoredDisplayMode(read.GetFiler()->BuildCustomisationBlock()), std::optional<bool>(loggerMode))
+                << "the configuration read keeps the logger's mode";
+        }
+
+        // A blank configuration is current; the last round's is discarded.
+        kvrtest::ScriptedPrompts prompts;
+        if (Helper->IsModified())
+            prompts.Then(IDNO);
+        NewBlank();
+        // Each Get says the configuration has no name.
+        prompts.Then(IDOK).Then(IDOK);
+        Shell.ConfirmDetails = true;
+        Shell.DetailsConfirmed = false;
+        CDeviceConfig* const current = Helper->GetDeviceConfig();
+        Helper->GetConfiguration();
+        EXPECT_EQ(Helper->GetDeviceConfig(), current);
+        EXPECT_EQ(DisplayModuleMode, !loggerMode) << "a declined Get changed the current configuration's mode";
+
+        Shell.DetailsConfirmed = true;
+        Helper->GetConfiguration();
+        ASSERT_NE(Helper->GetDeviceConfig(), current);
+        EXPECT_EQ(DisplayModuleMode, loggerMode) << "the configuration made current brings its own mode";
+        DisplayModuleMode = !loggerMode;
+        EXPECT_EQ(StoredDisplayMode(Helper->GetDeviceConfig()->GetFiler()->BuildCustomisationBlock()),
+                  std::optional<bool>(!loggerMode));
+    }
     DisplayModuleMode = before;
 }

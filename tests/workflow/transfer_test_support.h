@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,18 @@ inline void StoreSwapped(simlogger::SimLogger& logger, std::uint32_t offset, con
     Bytes& area = logger.Area(MemoryArea::Configuration);
     for (std::uint32_t i = 0; i < bytes.size(); ++i)
         area[offset + (i ^ 1u)] = bytes[i];
+}
+
+// The display-module mode a customisation block stores: the 4-byte body
+// behind the "COLMODE" block's 240-byte description, which names it.
+template <class Block>
+std::optional<bool> StoredDisplayMode(const Block& block)
+{
+    const std::string text(block.begin(), block.end());
+    const std::size_t description = text.rfind("COLMODE");
+    if (description == std::string::npos || description + 244 > text.size())
+        return std::nullopt;
+    return text.compare(description + 240, 4, std::string("\0\0\0\0", 4)) != 0;
 }
 
 // Records the operations a transfer reports, in order.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <tuple>
 
@@ -178,7 +179,9 @@ TEST_F(DeviceConfigFilerT, VersionsNotTakenAreSkippedByTheirLength)
     CDeviceConfigT<Dev_RQV3> doc;
     ASSERT_TRUE(doc.GetFiler()->ReadCustomisationBlock(reinterpret_cast<const std::uint8_t*>(blocks.data()),
                                                        blocks.size()));
-    EXPECT_TRUE(DisplayModuleMode);
+    // Read back from a device, the mode is the block's configuration's, not the process's.
+    EXPECT_EQ(doc.GetFiler()->GetCarriedDisplayMode(), std::optional<bool>(true));
+    EXPECT_FALSE(DisplayModuleMode);
     EXPECT_TRUE(doc.GetZeroSensors()->GetGroups().empty());
 }
 
@@ -218,7 +221,51 @@ TEST_F(DeviceConfigFilerT, ChannelOrderBlocksOfBothForms)
     ASSERT_EQ(doc.GetTelemetry()->GetChannelInfos().size(), 3u);
     EXPECT_EQ(doc.GetTelemetry()->GetChannelInfos()[2].Order, 9u);
     EXPECT_EQ(doc.GetTelemetry()->GetChannelInfos()[2].DisplayUnit, -1);
-    EXPECT_TRUE(DisplayModuleMode);
+    // Read back from a device, the mode is the block's configuration's, not the process's.
+    EXPECT_EQ(doc.GetFiler()->GetCarriedDisplayMode(), std::optional<bool>(true));
+    EXPECT_FALSE(DisplayModuleMode);
+}
+
+// A customisation block read back from a logger or an image is another
+// configuration's: the mode it carries stays with its document, which writes
+// its blocks again with it, and the process's mode is left as it was, also
+// when the block turns out to be corrupt behind its mode.
+TEST_F(DeviceConfigFilerT, ABlockReadBackKeepsItsDisplayModeWithItsDocument)
+{
+    const std::string corrupt = BlockBytes("USERCAL", 100, std::string(100, '\0'));
+    const struct {
+        const char* what;
+        std::string blocks;
+        bool process;
+        std::optional<bool> carried;
+        bool throws;
+    } cases[] = {
+        {"mode on", DisplayModeBlock(1), false, true, false},
+        {"mode off", DisplayModeBlock(0), true, false, false},
+        {"no mode block", BlockBytes("AME", 99, "x"), true, std::nullopt, false},
+        {"mode, then a corrupt block", DisplayModeBlock(1) + corrupt, false, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayModuleMode = c.process;
+        KvrDocument doc;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.blocks.data());
+        if (c.throws)
+            EXPECT_THROW(doc.GetFiler()->ReadCustomisationBlock(bytes, c.blocks.size()), EFileFormat);
+        else
+            EXPECT_TRUE(doc.GetFiler()->ReadCustomisationBlock(bytes, c.blocks.size()));
+        EXPECT_EQ(DisplayModuleMode, c.process);
+        EXPECT_EQ(doc.GetFiler()->GetCarriedDisplayMode(), c.carried);
+        // The mode block is the last one written.
+        const std::string written = doc.GetFiler()->BuildCustomisationBlock();
+        ASSERT_GE(written.size(), 4u);
+        EXPECT_EQ(written.substr(written.size() - 4), WriteDisplayModeBody(c.carried.value_or(c.process)));
+
+        // Made current, the document writes the process's mode.
+        doc.GetFiler()->ForgetCarriedDisplayMode();
+        const std::string current = doc.GetFiler()->BuildCustomisationBlock();
+        EXPECT_EQ(current.substr(current.size() - 4), WriteDisplayModeBody(c.process));
+    }
 }
 
 TEST_F(DeviceConfigFilerT, ZeroSensorBlocksAppendOrReplaceInFileOrder)
