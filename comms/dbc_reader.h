@@ -32,8 +32,11 @@
 // after it to the message. Every signal left out is named in its note or
 // warning. A text runs to its closing quote over as many lines as it
 // takes; in a file with a stray quote (one left open at the end, or a text
-// that would take in a message or a signal) a quote left open ends with
-// its line, and a file that ends inside a statement, with a warning each.
+// that would take in a message, a signal or a line that reads as a
+// statement of its own) a quote left open ends with its line, a quote
+// followed on its line by one more and the statement's ';' is read as part
+// of its text (an inch mark), and a file that ends inside a statement is
+// read as far as it goes, with a warning each.
 // A file with faults but no message read is refused as a whole. Time and
 // memory grow with the file's length alone.
 

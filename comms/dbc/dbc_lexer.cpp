@@ -135,12 +135,37 @@ std::size_t HeldStatement(const std::string& text, std::size_t at, std::size_t e
     return std::string::npos;
 }
 
-// Whether every text of the file runs to the quote that closes it: its
-// quotes pair as the reader meets them, none is left open at the end, and
-// no text holds a message or a signal. Else a quote is stray, and a text
-// ends with its line where its closing quote would fall past a line that
-// starts a statement.
-bool TextsPair(const std::string& text)
+namespace {
+
+// Blanks, then a ';', then blanks to the line's end: where a statement ends.
+bool EndsStatement(const std::string& text, std::size_t at)
+{
+    at = SkipBlanks(text, at);
+    if (at >= text.size() || text[at] != ';')
+        return false;
+    at = SkipBlanks(text, at + 1);
+    return at >= text.size() || text[at] == '\n' || text[at] == '\r';
+}
+
+// A line the text from open to close takes in that starts with a keyword
+// and reads as a statement of its own: the text is one a stray quote opened.
+bool TakesInAStatement(const std::string& text, std::size_t open, std::size_t close, LineCheck readsAlone)
+{
+    if (readsAlone == nullptr)
+        return false;
+    for (std::size_t line = text.find('\n', open); line < close; line = text.find('\n', line + 1)) {
+        if (!StartsStatement(text, line + 1))
+            continue;
+        const std::size_t end = std::min(text.find('\n', line + 1), text.size());
+        if (readsAlone(std::string_view(text).substr(line + 1, end - line - 1)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TextsPair(const std::string& text, LineCheck readsAlone)
 {
     std::size_t at = 0;
     std::size_t slash = text.find('/');
@@ -171,14 +196,22 @@ bool TextsPair(const std::string& text)
             if ((close - before) % 2 == 0)
                 break;
         }
-        if (HeldStatement(text, open + 1, close) != std::string::npos)
+        const bool oneLine = text.find('\n', open) > close;
+        // A text on a line of its own statement that ends with it quotes
+        // what it holds, a signal's definition say; one that does not may
+        // have run on over a signal a missing quote left open.
+        if (!(oneLine && EndsStatement(text, close + 1)) && HeldStatement(text, open + 1, close) != std::string::npos)
+            return false;
+        if (!oneLine && TakesInAStatement(text, open, close, readsAlone))
             return false;
         at = close + 1;
     }
 }
 
-DbcLexer::DbcLexer(const std::string& text, DbcReadProgress* progress)
-    : m_text(text), m_progress(progress), m_textsPair(TextsPair(text))
+DbcLexer::DbcLexer(const std::string& text, DbcReadProgress* progress) : DbcLexer(text, progress, TextsPair(text)) {}
+
+DbcLexer::DbcLexer(const std::string& text, DbcReadProgress* progress, bool textsPair)
+    : m_text(text), m_progress(progress), m_textsPair(textsPair)
 {
     if (m_progress != nullptr)
         m_progress->Total = text.size();
@@ -231,8 +264,8 @@ Token DbcLexer::Read()
     if (c == '"') {
         token.Kind = TokenKind::Text;
         ++at;
-        const std::size_t end = TextEnd(at, token.Unclosed);
-        token.Differs = token.Unclosed;
+        const std::size_t end = TextEnd(at, token.Unclosed, token.HoldsQuote);
+        token.Differs = token.Unclosed || token.HoldsQuote;
         while (at < end) {
             const char t = text[at++];
             // An escaped quote or backslash stands for itself.
@@ -289,7 +322,7 @@ Token DbcLexer::Read()
 // quote, over as many lines as it takes. In a file with a stray quote,
 // a text whose quote is left open ends with its line when no quote
 // follows or the next would close past a line a statement starts.
-std::size_t DbcLexer::TextEnd(std::size_t at, bool& unclosed) const
+std::size_t DbcLexer::TextEnd(std::size_t at, bool& unclosed, bool& holdsQuote) const
 {
     const std::string& text = m_text;
     std::size_t lineEnd = text.size();
@@ -297,6 +330,14 @@ std::size_t DbcLexer::TextEnd(std::size_t at, bool& unclosed) const
         const char t = text[n];
         if (t == '"') {
             unclosed = false;
+            holdsQuote = false;
+            if (!m_textsPair && lineEnd == text.size()) {
+                const std::size_t last = LastQuoteOfStatement(n + 1);
+                if (last != std::string::npos) {
+                    holdsQuote = true;
+                    return last;
+                }
+            }
             return n;
         }
         if (t == '\\' && n + 1 < text.size() && (text[n + 1] == '"' || text[n + 1] == '\\')) {
@@ -308,7 +349,26 @@ std::size_t DbcLexer::TextEnd(std::size_t at, bool& unclosed) const
         }
     }
     unclosed = true;
+    holdsQuote = false;
     return lineEnd;
+}
+
+// The one quote the rest of the line holds from at on, when the statement's
+// ';' follows it; npos when there is none, or more than one.
+std::size_t DbcLexer::LastQuoteOfStatement(std::size_t at) const
+{
+    const std::string& text = m_text;
+    std::size_t quote = std::string::npos;
+    for (std::size_t n = at; n < text.size() && text[n] != '\n'; ++n) {
+        if (text[n] == '\\' && n + 1 < text.size() && (text[n + 1] == '"' || text[n + 1] == '\\')) {
+            ++n;
+        } else if (text[n] == '"') {
+            if (quote != std::string::npos)
+                return std::string::npos;
+            quote = n;
+        }
+    }
+    return quote != std::string::npos && EndsStatement(text, quote + 1) ? quote : std::string::npos;
 }
 
 } // namespace dbc

@@ -23,6 +23,8 @@ struct Token {
     bool Differs = false;
     // A text whose quote is left open: it ends with its line.
     bool Unclosed = false;
+    // A text that holds a stray quote of its own, read as a character.
+    bool HoldsQuote = false;
     int Line = 0;
     // The line it ends on: a text's may be a later one.
     int EndLine = 0;
@@ -60,16 +62,29 @@ bool HoldsWordsAlone(const std::string& text, std::size_t at);
 // Where the first message or signal held in the text's bytes from at to
 // end starts; npos when none is.
 std::size_t HeldStatement(const std::string& text, std::size_t at, std::size_t end);
-// Whether every text of the file runs to the quote that closes it (see the
-// lexer's texts below).
-bool TextsPair(const std::string& text);
+// Whether a line, read alone, is one whole statement.
+using LineCheck = bool (*)(std::string_view line);
+// Whether every text of the file runs to the quote that closes it: its
+// quotes pair as the reader meets them, none is left open at the end, no
+// text that runs on past its statement holds a message or a signal, and no
+// text takes in a line that readsAlone finds a statement of its own. Else a
+// quote is stray (a unit's left open, an inch mark typed in a comment), and
+// the lexer reads the file's texts as told below.
+bool TextsPair(const std::string& text, LineCheck readsAlone = nullptr);
 
 // Progress is told, and a cancel looked for, once every this many bytes.
 inline constexpr std::size_t kProgressStep = 256 * 1024;
 
+// In a file with a stray quote, a text whose quote is left open ends with
+// its line where no quote follows or its closing quote would fall past a
+// line that starts a statement; and one whose closing quote is followed on
+// its line by one more quote and the statement's ';' runs to that quote,
+// the one between taken as a character (a hand-typed inch mark).
 class DbcLexer {
 public:
+    // Texts pair when textsPair says so; by TextsPair(text) alone without it.
     DbcLexer(const std::string& text, DbcReadProgress* progress);
+    DbcLexer(const std::string& text, DbcReadProgress* progress, bool textsPair);
 
     // Where it reads, to read again from there.
     struct Place {
@@ -93,7 +108,8 @@ public:
     Token Read();
 
 private:
-    std::size_t TextEnd(std::size_t at, bool& unclosed) const;
+    std::size_t TextEnd(std::size_t at, bool& unclosed, bool& holdsQuote) const;
+    std::size_t LastQuoteOfStatement(std::size_t at) const;
 
     const std::string& m_text;
     DbcReadProgress* m_progress;

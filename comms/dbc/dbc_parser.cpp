@@ -29,9 +29,22 @@ bool ParseWhole(const std::string& text, bool& negative, std::uint64_t& magnitud
 }
 
 DbcParser::DbcParser(DbcTextStore& store, DbcReadProgress* progress, DbcReading& reading)
-    : m_lexer(store.File, progress), m_reading(reading), m_model(store, reading), m_store(store), m_text(store.File)
+    : m_lexer(store.File, progress, TextsPair(store.File, &DbcParser::ReadsAlone)), m_reading(reading), m_model(store, reading), m_store(store), m_text(store.File)
 {
     CountStatements(m_text);
+}
+
+bool DbcParser::ReadsAlone(std::string_view line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (line.empty() || line.back() != ';')
+        return false;
+    DbcTextStore store;
+    store.File = std::string(line);
+    DbcReading reading;
+    DbcParser parser(store, nullptr, reading);
+    return !parser.Step() && reading.Warnings.empty() && reading.Notes.empty();
 }
 
 void DbcParser::Run()
@@ -143,11 +156,18 @@ void DbcParser::PassText(const Token& text)
     if (text.Unclosed)
         m_reading.Warnings.push_back("Line " + std::to_string(text.Line)
                                      + ": the quote that opens here is not closed; the text ends with its line");
-    if (!m_lexer.TextsPairUp())
+    if (text.HoldsQuote)
+        m_reading.Warnings.push_back("Line " + std::to_string(text.Line)
+                                     + ": a quote inside the text that opens here does not close it; read as part "
+                                       "of the text");
+    // A text its statement's ';' follows quotes what it holds: nothing in it
+    // is left out.
+    if (!m_lexer.TextsPairUp() && !IsMark(";"))
         TellHeld(text);
 }
-// A text in a file with a stray quote may take in a message or a
-// signal, which it names.
+
+// A text in a file with a stray quote may take in a message or a signal,
+// which it names.
 void DbcParser::TellHeld(const Token& text)
 {
     std::string held;

@@ -45,6 +45,10 @@ public:
     // The fault of the first statement that could not be read.
     const std::string& FirstFault() const { return m_firstFault; }
 
+    // Whether the line, read alone, is one whole statement that ends with
+    // its ';' and reads without a fault.
+    static bool ReadsAlone(std::string_view line);
+
     // A statement's reader: called at its keyword.
     using Reader = void (DbcParser::*)();
     // The reader of the keyword's statement; null for one read past.

@@ -131,10 +131,72 @@ TEST(DbcLexer, TextsPairUnlessOneIsOpenOrTakesInAStatement)
         {"CM_ \"a\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" E\n", false},
         // A message's keyword inside the words of a text takes in nothing.
         {"CM_ \"see BO_ and SG_ lists\";\n", true},
+        // A text its statement's ';' ends quotes the signal it holds.
+        {"CM_ SG_ 1 S \"was SG_ S : 0|4@1+ (1,0) [0|1] \\\"\\\" X\";\n", true},
+        {"BO_ 1 A: 8 X SG_ S : 0|8@1+ (1,0) [0|1] \"rpm X SG_ T : 8|8@1+ (1,0) [0|1] \"kPa\" X\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(dbc::TextsPair(c.Text), c.Pair);
+    }
+}
+
+TEST(DbcLexer, ATextTakingInALineThatReadsAsAStatementIsStray)
+{
+    static std::vector<std::string> asked;
+    asked.clear();
+    // The lines a text takes in that start with a keyword are the ones asked
+    // about, each whole; here those of a signal's comment alone read as
+    // statements.
+    const dbc::LineCheck comments = [](std::string_view line) {
+        asked.emplace_back(line);
+        return line.rfind("CM_ SG_", 0) == 0;
+    };
+    const std::string inch = "CM_ BO_ 1 \"7\" screen\";\nBA_ \"A\" BO_ 1 2;\nCM_ BO_ 2 \"17\" wheel\";\n";
+    EXPECT_TRUE(dbc::TextsPair(inch, nullptr));
+    EXPECT_TRUE(dbc::TextsPair(inch, comments));
+    EXPECT_EQ(asked, (std::vector<std::string> {"BA_ \"A\" BO_ 1 2;", "CM_ BO_ 2 \"17\" wheel\";"}));
+    asked.clear();
+    const std::string between = "CM_ BO_ 1 \"7\" screen\";\nCM_ SG_ 1 S \"x\";\nCM_ BO_ 2 \"17\" wheel\";\n";
+    EXPECT_FALSE(dbc::TextsPair(between, comments));
+    EXPECT_EQ(asked, std::vector<std::string> {"CM_ SG_ 1 S \"x\";"});
+    // Lines that do not start with a keyword are never asked about.
+    asked.clear();
+    EXPECT_TRUE(dbc::TextsPair("CM_ \"one\n  two\nthree\";\n", comments));
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST(DbcLexer, AnInchMarkInAStrayQuotesFileIsPartOfItsText)
+{
+    const struct {
+        const char* Line;
+        // The text in a file with a stray quote, and in one whose quotes pair.
+        const char* Stray;
+        const char* Paired;
+    } cases[] = {
+        {"CM_ BO_ 1 \"Diagonal of the 7\" screen\";\n", "Diagonal of the 7\" screen", "Diagonal of the 7"},
+        {"CM_ BO_ 1 \"17\"\t wheel\" ;\r\n", "17\"\t wheel", "17"},
+        // Two more quotes, or no ';' after the one: the text ends at its quote.
+        {"CM_ BO_ 1 \"a\" b\" c\";\n", "a", "a"},
+        {"CM_ BO_ 1 \"a\" b\" c\n", "a", "a"},
+        {"BA_ \"A\" BO_ 1 \"v\";\n", "A", "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const std::string text = c.Line;
+        for (const bool pair : {false, true}) {
+            DbcLexer lexer(text, nullptr, pair);
+            Token token = lexer.Read();
+            while (token.Kind != TokenKind::Text && token.Kind != TokenKind::End)
+                token = lexer.Read();
+            ASSERT_EQ(token.Kind, TokenKind::Text);
+            const std::string expected = pair ? c.Paired : c.Stray;
+            EXPECT_EQ(token.Value, expected);
+            const bool holds = expected.find('"') != std::string::npos;
+            EXPECT_EQ(token.HoldsQuote, holds);
+            // A view of the file would end at the inner quote.
+            EXPECT_EQ(token.Differs, holds);
+        }
     }
 }
 

@@ -79,4 +79,28 @@ TEST(DbcStatements, AFaultEndsOneStatementAndTheNextIsReadWhole)
     EXPECT_EQ(s.Reading.Database.Messages[0].Signals.size(), 2u);
 }
 
+TEST(DbcStatements, ALineReadsAloneWhenItIsOneWholeStatement)
+{
+    const struct {
+        const char* Line;
+        bool Reads;
+    } cases[] = {
+        {"CM_ SG_ 256 Size \"In inches\";", true},
+        {"BA_ \"GenMsgCycleTime\" BO_ 512 100; \r", true},
+        {"BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;", true},
+        // Words of a comment that begin with a keyword.
+        {"BO_ 2 is not;", false},
+        {"VAL_ tables as below\";", false},
+        {"CM_ says so", false},
+        {"BA_ is set;", false},
+        // Two statements, or one that does not end with its ';'.
+        {"CM_ \"a\"; CM_ \"b\";", false},
+        {"BU_: ECU Dash", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        EXPECT_EQ(dbc::DbcParser::ReadsAlone(c.Line), c.Reads);
+    }
+}
+
 } // namespace
