@@ -85,7 +85,12 @@ Utf8Count CountUtf8(const std::string& text)
             ++count.Faults;
             ++at;
         } else {
-            count.Sequences += length > 1 ? 1 : 0;
+            if (length > 1) {
+                const auto lead = static_cast<unsigned char>(text[at]);
+                count.Telling += length > 2 || lead < 0xC4 ? 1 : 0;
+                count.First = std::min(count.First, at);
+                ++count.Sequences;
+            }
             at += length;
         }
     }
@@ -197,9 +202,11 @@ int Utf16ByNuls(const std::string& text)
 
 } // namespace
 
-// A file with any UTF-8 sequence of more than one byte is UTF-8, whatever
-// bytes stray from it: a guess by their numbers would read its degree signs
-// as two letters each, unwarned. Only a file without one is Windows-1252.
+// A telling sequence makes the file UTF-8 however many bytes stray from it:
+// a guess by their numbers alone would read its degree signs as two letters
+// each, unwarned. Pairs Windows-1252 makes by chance are weighed against the
+// bytes that are no UTF-8, so that a stray "ß“" does not turn every "°" of
+// the file into U+FFFD.
 void DecodeDbcText(std::string& text, std::vector<std::string>& warnings)
 {
     if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)) {
@@ -217,7 +224,18 @@ void DecodeDbcText(std::string& text, std::vector<std::string>& warnings)
     count.Sequences += mark ? 1 : 0;
     if (count.Faults == 0)
         return;
-    text = count.Sequences > 0 ? MendUtf8(text, warnings) : Cp1252ToUtf8(text);
+    if (count.Sequences > 0 && (mark || count.Telling > 0 || count.Faults <= count.Sequences)) {
+        text = MendUtf8(text, warnings);
+        return;
+    }
+    if (count.Sequences > 0) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count.First), '\n');
+        warnings.push_back("Line " + std::to_string(line) + ": the file's bytes above 127 are mostly not UTF-8 ("
+                           + std::to_string(count.Faults) + " bytes against " + std::to_string(count.Sequences)
+                           + (count.Sequences == 1 ? " UTF-8 sequence" : " UTF-8 sequences")
+                           + ", the first here); the file is read as Windows-1252");
+    }
+    text = Cp1252ToUtf8(text);
 }
 
 } // namespace dbc

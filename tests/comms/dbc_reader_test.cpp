@@ -1206,3 +1206,42 @@ TEST(DbcReaderQuotes, ACommentQuotingASignalLeavesNoSignalOut)
             EXPECT_EQ(warning.find("left out"), std::string::npos) << warning;
     }
 }
+
+TEST(DbcReaderEncoding, AWindows1252FileWithAChancePairOfUtf8IsReadAsWindows1252)
+{
+    // „heiß“ and ÉTÉ with a no-break space: \xDF\x93 and \xC9\xA0 are
+    // well-formed UTF-8.
+    const DbcReading reading = ReadDbcText("BO_ 100 Temperaturen: 8 ECU\n"
+                                           " SG_ Oel : 0|8@1+ (1,-40) [-40|215] \"\xB0" "C\" ECU\n"
+                                           " SG_ Wasser : 8|8@1+ (1,-40) [-40|215] \"\xB0" "C\" ECU\n"
+                                           "CM_ BO_ 100 \"\x84hei\xDF\x93\";\n"
+                                           "CM_ SG_ 100 Oel \"\xC9T\xC9\xA0und Gel\xE4nde\";\n");
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    const DbcMessage& message = reading.Database.Messages[0];
+    ASSERT_EQ(message.Signals.size(), 2u);
+    EXPECT_EQ(message.Signals[0].Unit, "\xC2\xB0" "C");
+    EXPECT_EQ(message.Signals[1].Unit, "\xC2\xB0" "C");
+    EXPECT_EQ(message.Comment, "\xE2\x80\x9Ehei\xC3\x9F\xE2\x80\x9C");
+    EXPECT_EQ(message.Signals[0].Details().Comment, "\xC3\x89T\xC3\x89\xC2\xA0und Gel\xC3\xA4nde");
+    EXPECT_EQ(reading.Warnings,
+              std::vector<std::string> {"Line 4: the file's bytes above 127 are mostly not UTF-8 (5 bytes against 2 "
+                                        "UTF-8 sequences, the first here); the file is read as Windows-1252"});
+
+    // One telling UTF-8 sequence keeps a file UTF-8; so do chance pairs as
+    // many as the bytes that are not UTF-8.
+    const struct {
+        const char* Text;
+        const char* Unit;
+    } utf8[] = {
+        {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\xC2\xB0" "C\" X\nCM_ SG_ 1 S \"\xB0\xE4\xFC\xDF\x93\";\n",
+         "\xC2\xB0" "C"},
+        {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\xCE\xA9\" X\nCM_ SG_ 1 S \"\xB0\";\n", "\xCE\xA9"},
+    };
+    for (const auto& c : utf8) {
+        const DbcReading kept = ReadDbcText(c.Text);
+        ASSERT_EQ(kept.Database.Messages.size(), 1u) << c.Text;
+        EXPECT_EQ(kept.Database.Messages[0].Signals.at(0).Unit, c.Unit);
+        ASSERT_EQ(kept.Warnings.size(), 1u);
+        EXPECT_NE(kept.Warnings[0].find("not UTF-8; read as \xEF\xBF\xBD"), std::string::npos) << kept.Warnings[0];
+    }
+}
