@@ -44,7 +44,9 @@ bool DbcParser::ReadsAlone(std::string_view line)
     store.File = std::string(line);
     DbcReading reading;
     DbcParser parser(store, nullptr, reading);
-    return !parser.Step() && reading.Warnings.empty() && reading.Notes.empty();
+    // An inch mark of its own, read as part of its text, leaves it a
+    // statement: two such lines may follow each other.
+    return !parser.Step() && reading.Warnings.size() == parser.m_quotesHeld && reading.Notes.empty();
 }
 
 void DbcParser::Run()
@@ -156,10 +158,12 @@ void DbcParser::PassText(const Token& text)
     if (text.Unclosed)
         m_reading.Warnings.push_back("Line " + std::to_string(text.Line)
                                      + ": the quote that opens here is not closed; the text ends with its line");
-    if (text.HoldsQuote)
+    if (text.HoldsQuote) {
+        ++m_quotesHeld;
         m_reading.Warnings.push_back("Line " + std::to_string(text.Line)
                                      + ": a quote inside the text that opens here does not close it; read as part "
                                        "of the text");
+    }
     // A text its statement's ';' follows quotes what it holds: nothing in it
     // is left out.
     if (!m_lexer.TextsPairUp() && !IsMark(";"))

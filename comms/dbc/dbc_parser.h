@@ -155,6 +155,8 @@ private:
     int m_statementLine = 0;
     bool m_messageSeen = false;
     bool m_started = false;
+    // The texts read that hold a quote of their own.
+    std::size_t m_quotesHeld = 0;
     // The signal lines after each BO_ line, and the BO_ statements read.
     std::vector<std::uint32_t> m_signalCounts;
     std::size_t m_messageStatements = 0;

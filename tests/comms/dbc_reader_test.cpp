@@ -1170,6 +1170,14 @@ TEST(DbcReaderQuotes, InchMarksInCommentsLeaveTheStatementsBetweenThemToBeRead)
                   "Line 7: a quote inside the text that opens here does not close it; read as part of the text",
                   "Line 13: a quote inside the text that opens here does not close it; read as part of the text"}));
 
+    // Inch marks on lines that follow each other.
+    const DbcReading adjacent = ReadDbcText("BO_ 1 A: 8 X\nBO_ 2 B: 8 X\nCM_ BO_ 1 \"7\" screen\";\n"
+                                            "CM_ BO_ 2 \"17\" wheel\";\n");
+    ASSERT_EQ(adjacent.Database.Messages.size(), 2u);
+    EXPECT_EQ(adjacent.Database.Messages[0].Comment, "7\" screen");
+    EXPECT_EQ(adjacent.Database.Messages[1].Comment, "17\" wheel");
+    EXPECT_EQ(adjacent.Warnings.size(), 2u);
+
     // A quote that cannot be told for an inch mark: the text ends with its
     // line, and every statement after it is read as itself.
     std::string unpaired = kInchMarks;

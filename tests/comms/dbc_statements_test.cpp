@@ -88,6 +88,9 @@ TEST(DbcStatements, ALineReadsAloneWhenItIsOneWholeStatement)
         {"CM_ SG_ 256 Size \"In inches\";", true},
         {"BA_ \"GenMsgCycleTime\" BO_ 512 100; \r", true},
         {"BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;", true},
+        // With an inch mark of its own.
+        {"CM_ BO_ 2 \"17\" wheel\";", true},
+        {"CM_ BO_ 2 \"17\" wheel;", false},
         // Words of a comment that begin with a keyword.
         {"BO_ 2 is not;", false},
         {"VAL_ tables as below\";", false},
