@@ -50,7 +50,7 @@ DbcParser::Reader DbcParser::ReaderOf(std::string_view keyword)
 
 void DbcParser::Statement()
 {
-    const std::string keyword = Peek().Value;
+    const std::string keyword = m_in.Peek().Value;
     const Reader reader = ReaderOf(keyword);
     const bool known = reader != nullptr || IsKeyword(keyword);
     if (keyword == "BO_")
@@ -60,47 +60,47 @@ void DbcParser::Statement()
     if (reader != nullptr)
         (this->*reader)();
     else if (known)
-        SkipStatement(keyword);
+        m_in.SkipStatement(keyword);
     else
         UnknownWord();
 }
 
 void DbcParser::Version()
 {
-    Next();
-    m_reading.Database.Version = Text("the version text");
+    m_in.Next();
+    m_reading.Database.Version = m_in.Text("the version text");
 }
 
 // The symbol list: indented names up to the next statement, which starts
 // its line unindented.
 void DbcParser::Symbols()
 {
-    Next();
-    if (IsMark(":"))
-        Next();
-    else if (Peek().LineStart)
-        Expected("':'");
-    while (Peek().Kind != TokenKind::End) {
-        const std::string& value = Peek().Value;
-        if (Peek().ColumnZero
-            && (Peek().Kind != TokenKind::Name || value == "BS_" || value == "BU_" || value == "BO_"
+    m_in.Next();
+    if (m_in.IsMark(":"))
+        m_in.Next();
+    else if (m_in.Peek().LineStart)
+        m_in.Expected("':'");
+    while (m_in.Peek().Kind != TokenKind::End) {
+        const std::string& value = m_in.Peek().Value;
+        if (m_in.Peek().ColumnZero
+            && (m_in.Peek().Kind != TokenKind::Name || value == "BS_" || value == "BU_" || value == "BO_"
                 || value == "VAL_TABLE_"))
             break;
         // A statement's line ends it wherever it stands.
-        if (Peek().LineStart && !HoldsWordsAlone(m_text, Peek().Begin))
+        if (m_in.Peek().LineStart && !HoldsWordsAlone(m_text, m_in.Peek().Begin))
             break;
-        Next();
+        m_in.Next();
     }
 }
 
 // The bit timing: read past to its line's end.
 void DbcParser::BitTiming()
 {
-    const int line = Next().Line;
-    if (!IsMark(":") && Peek().LineStart)
-        Expected("':'");
-    while (Peek().Kind != TokenKind::End && Peek().Line == line)
-        Next();
+    const int line = m_in.Next().Line;
+    if (!m_in.IsMark(":") && m_in.Peek().LineStart)
+        m_in.Expected("':'");
+    while (m_in.Peek().Kind != TokenKind::End && m_in.Peek().Line == line)
+        m_in.Next();
 }
 
 // A word that is no keyword: read past to the next statement, which
@@ -109,14 +109,14 @@ void DbcParser::BitTiming()
 // are named and not taken for the last message's.
 void DbcParser::UnknownWord()
 {
-    const Token word = Next();
+    const Token word = m_in.Next();
     const std::string fault = Quoted(word.Value) + " is not a DBC keyword";
     m_left = Left::ReadPast;
-    if (Peek().Kind == TokenKind::Number && !Peek().LineStart) {
-        Next();
-        if (Peek().Kind == TokenKind::Name && !Peek().LineStart && !AtKeyword()) {
-            const std::string name = Next().Value;
-            if (IsMark(":")) {
+    if (m_in.Peek().Kind == TokenKind::Number && !m_in.Peek().LineStart) {
+        m_in.Next();
+        if (m_in.Peek().Kind == TokenKind::Name && !m_in.Peek().LineStart && !m_in.AtKeyword()) {
+            const std::string name = m_in.Next().Value;
+            if (m_in.IsMark(":")) {
                 EndMessage();
                 m_inMessage = true;
                 m_messageSeen = true;
@@ -131,16 +131,16 @@ void DbcParser::UnknownWord()
 // The names up to the next statement, on as many lines as they take.
 void DbcParser::Nodes()
 {
-    Next();
-    Mark(":");
-    while (Peek().Kind == TokenKind::Name && !AtKeyword()) {
-        m_model.AddNode(Next().Value);
+    m_in.Next();
+    m_in.Mark(":");
+    while (m_in.Peek().Kind == TokenKind::Name && !m_in.AtKeyword()) {
+        m_model.AddNode(m_in.Next().Value);
     }
 }
 
 void DbcParser::Message()
 {
-    const Token keyword = Next();
+    const Token keyword = m_in.Next();
     const int line = keyword.Line;
     const std::size_t counted = m_messageStatements < m_signalCounts.size() ? m_signalCounts[m_messageStatements] : 0;
     ++m_messageStatements;
@@ -149,15 +149,15 @@ void DbcParser::Message()
     m_current = kNone;
     m_left = Left::Message;
     m_leftName.clear();
-    const auto id = static_cast<std::uint32_t>(Whole("the message identifier", 0, 0xFFFFFFFFll));
+    const auto id = static_cast<std::uint32_t>(m_in.Whole("the message identifier", 0, 0xFFFFFFFFll));
     DbcMessage message;
     message.Id = id;
-    message.Name = KeptName("the message name");
+    message.Name = m_in.KeptName("the message name");
     m_leftName = message.Name.Str();
-    Mark(":");
-    message.Length = static_cast<std::uint8_t>(Whole("the message length", 0, kDbcMaxLength));
-    if (Peek().Kind == TokenKind::Name && Peek().Line == line && !AtKeyword())
-        message.Transmitter = KeptName("the transmitter");
+    m_in.Mark(":");
+    message.Length = static_cast<std::uint8_t>(m_in.Whole("the message length", 0, kDbcMaxLength));
+    if (m_in.Peek().Kind == TokenKind::Name && m_in.Peek().Line == line && !m_in.AtKeyword())
+        message.Transmitter = m_in.KeptName("the transmitter");
     const std::uint32_t raw = id & ~kDbcExtendedFlag;
     // The pseudo message of the signals of no message, by its name or by
     // its identifier with or without the extended flag.
@@ -178,17 +178,17 @@ void DbcParser::Message()
 
 void DbcParser::Signal()
 {
-    const int line = Next().Line;
+    const int line = m_in.Next().Line;
     m_left = Left::Signal;
     m_leftName.clear();
     DbcSignal signal;
-    const int nameLine = Peek().Line;
-    const bool nameStored = Peek().Differs;
-    signal.Name = KeptName("the signal name");
+    const int nameLine = m_in.Peek().Line;
+    const bool nameStored = m_in.Peek().Differs;
+    signal.Name = m_in.KeptName("the signal name");
     m_leftName = signal.Name.Str();
-    if (Peek().Kind == TokenKind::Name && !AtKeyword()) {
-        const std::string mux = Peek().Value;
-        Next();
+    if (m_in.Peek().Kind == TokenKind::Name && !m_in.AtKeyword()) {
+        const std::string mux = m_in.Peek().Value;
+        m_in.Next();
         std::size_t at = 0;
         if (!mux.empty() && mux.front() == 'm') {
             std::int64_t value = 0;
@@ -210,45 +210,45 @@ void DbcParser::Signal()
         if (at != mux.size())
             throw DbcFault(line, Quoted(mux) + " is not a multiplexer mark");
     }
-    Mark(":");
-    signal.StartBit = static_cast<std::uint16_t>(Whole("the start bit", 0, 8 * kDbcMaxLength - 1));
-    Mark("|");
-    signal.Length = static_cast<std::uint8_t>(Whole("the signal length", 1, 64));
-    Mark("@");
+    m_in.Mark(":");
+    signal.StartBit = static_cast<std::uint16_t>(m_in.Whole("the start bit", 0, 8 * kDbcMaxLength - 1));
+    m_in.Mark("|");
+    signal.Length = static_cast<std::uint8_t>(m_in.Whole("the signal length", 1, 64));
+    m_in.Mark("@");
     // The order digit, then its sign as a mark of its own.
-    if (Peek().Kind != TokenKind::Number)
-        Expected("the byte order");
-    const std::string order = Next().Value;
+    if (m_in.Peek().Kind != TokenKind::Number)
+        m_in.Expected("the byte order");
+    const std::string order = m_in.Next().Value;
     if (order != "0" && order != "1")
         throw DbcFault(line, Quoted(order) + " is not a byte order (0 or 1)");
-    if (!IsMark("+") && !IsMark("-"))
-        Expected("'+' or '-'");
-    signal.Signed = Next().Value[0] == '-';
+    if (!m_in.IsMark("+") && !m_in.IsMark("-"))
+        m_in.Expected("'+' or '-'");
+    signal.Signed = m_in.Next().Value[0] == '-';
     signal.ByteOrder = static_cast<std::uint8_t>(order[0] - '0');
-    Mark("(");
-    signal.Factor = Real("the factor");
-    Mark(",");
-    signal.Offset = Real("the offset");
-    Mark(")");
-    Mark("[");
-    signal.Minimum = Real("the minimum");
-    Mark("|");
-    signal.Maximum = Real("the maximum");
-    Mark("]");
-    signal.Unit = KeptText("the unit");
+    m_in.Mark("(");
+    signal.Factor = m_in.Real("the factor");
+    m_in.Mark(",");
+    signal.Offset = m_in.Real("the offset");
+    m_in.Mark(")");
+    m_in.Mark("[");
+    signal.Minimum = m_in.Real("the minimum");
+    m_in.Mark("|");
+    signal.Maximum = m_in.Real("the maximum");
+    m_in.Mark("]");
+    signal.Unit = m_in.KeptText("the unit");
     // Receivers up to the line's end or the next statement; a list that
     // ends in a comma goes on on the next line.
     m_receivers.clear();
     bool more = false;
-    while (Peek().Kind == TokenKind::Name && (more || !Peek().LineStart) && !AtKeyword()) {
-        const Token receiver = Next();
+    while (m_in.Peek().Kind == TokenKind::Name && (more || !m_in.Peek().LineStart) && !m_in.AtKeyword()) {
+        const Token receiver = m_in.Next();
         m_receivers.emplace_back(m_text.data() + receiver.Begin, receiver.Value.size());
-        more = IsMark(",");
+        more = m_in.IsMark(",");
         if (more)
-            Next();
+            m_in.Next();
     }
-    if (more && Peek().Kind == TokenKind::End)
-        CutShort("read as far as it goes");
+    if (more && m_in.Peek().Kind == TokenKind::End)
+        m_in.CutShort("read as far as it goes");
     signal.Receivers = m_model.KeptTexts(m_receivers);
     if (m_current == kNone) {
         if (!m_messageSeen)
@@ -277,97 +277,97 @@ void DbcParser::Dropped(int line, const DbcText& name)
 
 void DbcParser::Comment()
 {
-    Next();
-    if (IsName("BO_")) {
-        Object("the comment");
-        DbcMessage* message = m_model.FindMessage(MessageId());
-        DbcText text = KeptText("the comment");
+    m_in.Next();
+    if (m_in.IsName("BO_")) {
+        m_in.Object("the comment");
+        DbcMessage* message = m_model.FindMessage(m_in.MessageId());
+        DbcText text = m_in.KeptText("the comment");
         if (message != nullptr)
             message->Comment = std::move(text);
-    } else if (IsName("SG_")) {
-        Object("the comment");
-        DbcMessage* message = m_model.FindMessage(MessageId());
-        const std::string name = Name("the signal name");
+    } else if (m_in.IsName("SG_")) {
+        m_in.Object("the comment");
+        DbcMessage* message = m_model.FindMessage(m_in.MessageId());
+        const std::string name = m_in.Name("the signal name");
         DbcSignal* signal = m_model.FindSignal(message, name);
-        DbcText text = KeptText("the comment");
+        DbcText text = m_in.KeptText("the comment");
         if (signal != nullptr)
             signal->EditDetails().Comment = std::move(text);
-    } else if (IsName("BU_")) {
-        Object("the comment");
-        const std::string name = Name("the node name");
-        std::string text = Text("the comment");
+    } else if (m_in.IsName("BU_")) {
+        m_in.Object("the comment");
+        const std::string name = m_in.Name("the node name");
+        std::string text = m_in.Text("the comment");
         if (DbcNode* node = m_model.FindNode(name))
             node->Comment = std::move(text);
-    } else if (IsName("EV_")) {
-        Object("the comment");
-        Name("the name");
-        Text("the comment");
+    } else if (m_in.IsName("EV_")) {
+        m_in.Object("the comment");
+        m_in.Name("the name");
+        m_in.Text("the comment");
         ++m_reading.Skipped["CM_ EV_"];
     } else {
-        Text("the comment");
+        m_in.Text("the comment");
         ++m_reading.Skipped["CM_"];
     }
-    End();
+    m_in.End();
 }
 
 void DbcParser::AttributeDefinition()
 {
-    Next();
+    m_in.Next();
     DbcAttributeDefinition definition;
     definition.Object = DbcNetwork;
-    if (IsName("BU_") || IsName("BO_") || IsName("SG_") || IsName("EV_")) {
-        const std::string object = Peek().Value;
-        Object("the attribute name");
+    if (m_in.IsName("BU_") || m_in.IsName("BO_") || m_in.IsName("SG_") || m_in.IsName("EV_")) {
+        const std::string object = m_in.Peek().Value;
+        m_in.Object("the attribute name");
         if (object == "EV_") {
             ++m_reading.Skipped["BA_DEF_ EV_"];
-            SkipRest();
+            m_in.SkipRest();
             return;
         }
         definition.Object = object == "BU_" ? DbcNodeObject : object == "BO_" ? DbcMessageObject : DbcSignalObject;
     }
-    definition.Name = Text("the attribute name");
-    const std::string type = Name("the attribute type");
+    definition.Name = m_in.Text("the attribute name");
+    const std::string type = m_in.Name("the attribute type");
     if (!IsTaken(definition.Object, definition.Name)) {
         ++m_reading.Skipped["BA_DEF_"];
-        SkipRest();
+        m_in.SkipRest();
         return;
     }
     if (type == "ENUM") {
         definition.Type = DbcEnumeration;
-        while (Peek().Kind == TokenKind::Text) {
-            definition.Values.push_back(Next().Value);
-            if (IsMark(","))
-                Next();
+        while (m_in.Peek().Kind == TokenKind::Text) {
+            definition.Values.push_back(m_in.Next().Value);
+            if (m_in.IsMark(","))
+                m_in.Next();
         }
     } else if (type == "INT" || type == "HEX") {
         definition.Type = DbcInteger;
-        definition.Minimum = static_cast<std::int32_t>(Whole("the minimum", INT32_MIN, INT32_MAX));
-        definition.Maximum = static_cast<std::int32_t>(Whole("the maximum", INT32_MIN, INT32_MAX));
+        definition.Minimum = static_cast<std::int32_t>(m_in.Whole("the minimum", INT32_MIN, INT32_MAX));
+        definition.Maximum = static_cast<std::int32_t>(m_in.Whole("the maximum", INT32_MIN, INT32_MAX));
     } else if (type == "STRING") {
         definition.Type = DbcString;
     } else {
-        SkipRest();
+        m_in.SkipRest();
         ++m_reading.Skipped["BA_DEF_ " + definition.Name + " " + type];
         return;
     }
-    End();
+    m_in.End();
     m_model.AddDefinition(std::move(definition));
 }
 // Kept until the end: a default may come before its definition.
 void DbcParser::AttributeDefault()
 {
-    Next();
-    const std::string name = Text("the attribute name");
+    m_in.Next();
+    const std::string name = m_in.Text("the attribute name");
     PendingDefault value;
-    if (Peek().Kind == TokenKind::Text) {
+    if (m_in.Peek().Kind == TokenKind::Text) {
         value.IsText = true;
-        value.Text = Next().Value;
-    } else if (Peek().Kind == TokenKind::Number) {
-        value.Integer = Whole("the default value", INT32_MIN, INT32_MAX);
+        value.Text = m_in.Next().Value;
+    } else if (m_in.Peek().Kind == TokenKind::Number) {
+        value.Integer = m_in.Whole("the default value", INT32_MIN, INT32_MAX);
     } else {
-        Expected("the default value");
+        m_in.Expected("the default value");
     }
-    End();
+    m_in.End();
     if (name == kDbcCycleTimeAttribute || name == kDbcFrameFormatAttribute)
         m_model.SetDefault(name, std::move(value));
     else
@@ -376,40 +376,40 @@ void DbcParser::AttributeDefault()
 
 void DbcParser::Attribute()
 {
-    Next();
-    const int line = Peek().Line;
-    const std::string name = Text("the attribute name");
+    m_in.Next();
+    const int line = m_in.Peek().Line;
+    const std::string name = m_in.Text("the attribute name");
     DbcObjectKind object = DbcNetwork;
-    if (IsName("BO_"))
+    if (m_in.IsName("BO_"))
         object = DbcMessageObject;
-    else if (IsName("SG_"))
+    else if (m_in.IsName("SG_"))
         object = DbcSignalObject;
-    else if (IsName("BU_"))
+    else if (m_in.IsName("BU_"))
         object = DbcNodeObject;
     const DbcAttributeDefinition* definition = m_model.Definition(object, name);
     if (object == DbcNetwork || definition == nullptr) {
         ++m_reading.Skipped["BA_"];
-        SkipRest();
+        m_in.SkipRest();
         return;
     }
-    Object("the attribute value");
+    m_in.Object("the attribute value");
     DbcMessage* message = nullptr;
     std::string target;
     if (object == DbcMessageObject || object == DbcSignalObject)
-        message = m_model.FindMessage(MessageId());
+        message = m_model.FindMessage(m_in.MessageId());
     if (object == DbcSignalObject || object == DbcNodeObject)
-        target = Name("the name");
+        target = m_in.Name("the name");
     DbcAttribute attribute;
     attribute.Name = name;
     attribute.Value.Type = definition->Type;
-    if (Peek().Kind == TokenKind::Text) {
-        attribute.Value.Text = Next().Value;
+    if (m_in.Peek().Kind == TokenKind::Text) {
+        attribute.Value.Text = m_in.Next().Value;
         if (definition->Type == DbcInteger)
             throw DbcFault(line, "attribute " + DbcShownText(name) + " needs a whole number");
     } else {
         if (definition->Type == DbcString)
-            Expected("a text");
-        const std::int64_t value = Whole("the attribute value", INT32_MIN, INT32_MAX);
+            m_in.Expected("a text");
+        const std::int64_t value = m_in.Whole("the attribute value", INT32_MIN, INT32_MAX);
         attribute.Value.Integer = static_cast<std::int32_t>(value);
         // A frame format by number reads as the one by name.
         if (name == kDbcFrameFormatAttribute)
@@ -420,7 +420,7 @@ void DbcParser::Attribute()
             attribute.Value.Text = definition->Values[static_cast<std::size_t>(value)];
         }
     }
-    End();
+    m_in.End();
     if (object == DbcMessageObject && message != nullptr) {
         if (name == kDbcMessageLongName) {
             if (IsDbcName(attribute.Value.Text))
@@ -443,35 +443,35 @@ void DbcParser::Attribute()
 
 void DbcParser::Values()
 {
-    Next();
-    if (Peek().Kind != TokenKind::Number) {
-        if (AtKeyword())
-            Expected("the message identifier");
+    m_in.Next();
+    if (m_in.Peek().Kind != TokenKind::Number) {
+        if (m_in.AtKeyword())
+            m_in.Expected("the message identifier");
         ++m_reading.Skipped["VAL_ (environment variables)"];
-        SkipRest();
+        m_in.SkipRest();
         return;
     }
-    DbcMessage* message = m_model.FindMessage(MessageId());
-    const std::string name = Name("the signal name");
+    DbcMessage* message = m_model.FindMessage(m_in.MessageId());
+    const std::string name = m_in.Name("the signal name");
     std::vector<std::pair<std::uint64_t, DbcText>> table;
-    while (Peek().Kind == TokenKind::Number) {
-        const std::uint64_t value = RawValue("the table value");
-        table.emplace_back(value, KeptText("the value's text"));
+    while (m_in.Peek().Kind == TokenKind::Number) {
+        const std::uint64_t value = m_in.RawValue("the table value");
+        table.emplace_back(value, m_in.KeptText("the value's text"));
     }
-    End();
+    m_in.End();
     if (DbcSignal* signal = m_model.FindSignal(message, name))
         signal->EditDetails().ValueTable = std::move(table);
 }
 
 void DbcParser::ValueType()
 {
-    Next();
-    DbcMessage* message = m_model.FindMessage(MessageId());
-    const std::string name = Name("the signal name");
-    if (IsMark(":"))
-        Next();
-    const auto type = static_cast<int>(Whole("the value type", 0, 3));
-    End();
+    m_in.Next();
+    DbcMessage* message = m_model.FindMessage(m_in.MessageId());
+    const std::string name = m_in.Name("the signal name");
+    if (m_in.IsMark(":"))
+        m_in.Next();
+    const auto type = static_cast<int>(m_in.Whole("the value type", 0, 3));
+    m_in.End();
     if (DbcSignal* signal = m_model.FindSignal(message, name))
         signal->EditDetails().ValueType = type;
 }
@@ -479,24 +479,24 @@ void DbcParser::ValueType()
 // SG_MUL_VAL_ <message> <signal> <selector> <low>-<high>, ... ;
 void DbcParser::ExtendedMultiplexing()
 {
-    Next();
-    DbcMessage* message = m_model.FindMessage(MessageId());
-    const std::string name = Name("the signal name");
-    DbcText selector = KeptName("the multiplexer signal name");
+    m_in.Next();
+    DbcMessage* message = m_model.FindMessage(m_in.MessageId());
+    const std::string name = m_in.Name("the signal name");
+    DbcText selector = m_in.KeptName("the multiplexer signal name");
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-    while (Peek().Kind == TokenKind::Number) {
-        const Token low = Next();
+    while (m_in.Peek().Kind == TokenKind::Number) {
+        const Token low = m_in.Next();
         std::string highText;
-        if (IsMark("-")) {
-            Next();
-            if (Peek().Kind != TokenKind::Number)
-                Expected("the range's end");
-            highText = Next().Value;
-        } else if (Peek().Kind == TokenKind::Number && Peek().Value[0] == '-') {
+        if (m_in.IsMark("-")) {
+            m_in.Next();
+            if (m_in.Peek().Kind != TokenKind::Number)
+                m_in.Expected("the range's end");
+            highText = m_in.Next().Value;
+        } else if (m_in.Peek().Kind == TokenKind::Number && m_in.Peek().Value[0] == '-') {
             // "0-3" reads as the numbers 0 and -3.
-            highText = Next().Value.substr(1);
+            highText = m_in.Next().Value.substr(1);
         } else {
-            Expected("'-'");
+            m_in.Expected("'-'");
         }
         bool negative = false;
         std::uint64_t from = 0;
@@ -505,10 +505,10 @@ void DbcParser::ExtendedMultiplexing()
             || to < from)
             throw DbcFault(low.Line, Quoted(low.Value + "-" + highText) + " is not a range of selector values");
         ranges.emplace_back(from, to);
-        if (IsMark(","))
-            Next();
+        if (m_in.IsMark(","))
+            m_in.Next();
     }
-    End();
+    m_in.End();
     if (DbcSignal* signal = m_model.FindSignal(message, name)) {
         DbcSignalDetails& details = signal->EditDetails();
         details.MultiplexerName = std::move(selector);
