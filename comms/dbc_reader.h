@@ -18,10 +18,10 @@
 // skipped and counted by its keyword.
 //
 // The file may be UTF-8 (with or without its byte order mark; bytes that
-// are not UTF-8 in a file with any UTF-8 sequence of more than one byte
+// are not UTF-8 in a file with a telling UTF-8 sequence, or mostly UTF-8,
 // are read as U+FFFD with a warning), UTF-16 with or without its mark, or
-// Windows-1252 (a file of bytes above 127 none of which make a UTF-8
-// sequence); texts come out as UTF-8. A repeated message identifier or
+// Windows-1252 (a file of bytes above 127 that are mostly not UTF-8, with
+// a warning where some make a sequence by chance); texts come out as UTF-8. A repeated message identifier or
 // signal name is left out with a note; a statement that cannot be read is
 // skipped with a warning naming its line, and the message or signal it
 // belongs to is left out; a word that is no keyword is read past to the
@@ -32,8 +32,11 @@
 // after it to the message. Every signal left out is named in its note or
 // warning. A text runs to its closing quote over as many lines as it
 // takes; in a file with a stray quote (one left open at the end, or a text
-// that would take in a message or a signal) a quote left open ends with
-// its line, and a file that ends inside a statement, with a warning each.
+// that would take in a message, a signal or a line that reads as a
+// statement of its own) a quote left open ends with its line, a quote
+// followed on its line by one more and the statement's ';' is read as part
+// of its text (an inch mark), and a file that ends inside a statement is
+// read as far as it goes, with a warning each.
 // A file with faults but no message read is refused as a whole. Time and
 // memory grow with the file's length alone.
 

@@ -1132,3 +1132,124 @@ TEST(DbcReader, ReadsLargeFilesAndStopsWhenCancelled)
 }
 
 } // namespace
+
+namespace {
+
+// Two inch marks typed in comments, the statements between them whole.
+const char* const kInchMarks = "VERSION \"\"\n"
+                               "BU_: ECU Dash\n"
+                               "BO_ 256 Display: 8 ECU\n"
+                               " SG_ Size : 0|8@1+ (1,0) [0|255] \"in\" Dash\n"
+                               "BO_ 512 Wheel: 8 ECU\n"
+                               " SG_ Speed : 0|16@1+ (0.1,0) [0|300] \"km/h\" Dash\n"
+                               "CM_ BO_ 256 \"Diagonal of the 7\" screen\";\n"
+                               "CM_ SG_ 256 Size \"Corner to corner\";\n"
+                               "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;\n"
+                               "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\";\n"
+                               "BA_ \"GenMsgCycleTime\" BO_ 512 100;\n"
+                               "BA_ \"VFrameFormat\" BO_ 512 2;\n"
+                               "CM_ BO_ 512 \"Rim of the 17\" wheel\";\n";
+
+} // namespace
+
+TEST(DbcReaderQuotes, InchMarksInCommentsLeaveTheStatementsBetweenThemToBeRead)
+{
+    const DbcReading reading = ReadDbcText(kInchMarks);
+    ASSERT_TRUE(reading.Parsed()) << reading.Error;
+    ASSERT_EQ(reading.Database.Messages.size(), 2u);
+    const DbcMessage& display = reading.Database.Messages[0];
+    const DbcMessage& wheel = reading.Database.Messages[1];
+    EXPECT_EQ(display.Comment, "Diagonal of the 7\" screen");
+    ASSERT_EQ(display.Signals.size(), 1u);
+    EXPECT_EQ(display.Signals[0].Details().Comment, "Corner to corner");
+    EXPECT_TRUE(wheel.Fd);
+    EXPECT_EQ(DbcCycleTime(wheel), 100);
+    EXPECT_EQ(wheel.Comment, "Rim of the 17\" wheel");
+    EXPECT_EQ(reading.Warnings,
+              (std::vector<std::string> {
+                  "Line 7: a quote inside the text that opens here does not close it; read as part of the text",
+                  "Line 13: a quote inside the text that opens here does not close it; read as part of the text"}));
+
+    // Inch marks on lines that follow each other.
+    const DbcReading adjacent = ReadDbcText("BO_ 1 A: 8 X\nBO_ 2 B: 8 X\nCM_ BO_ 1 \"7\" screen\";\n"
+                                            "CM_ BO_ 2 \"17\" wheel\";\n");
+    ASSERT_EQ(adjacent.Database.Messages.size(), 2u);
+    EXPECT_EQ(adjacent.Database.Messages[0].Comment, "7\" screen");
+    EXPECT_EQ(adjacent.Database.Messages[1].Comment, "17\" wheel");
+    EXPECT_EQ(adjacent.Warnings.size(), 2u);
+
+    // A quote that cannot be told for an inch mark: the text ends with its
+    // line, and every statement after it is read as itself.
+    std::string unpaired = kInchMarks;
+    unpaired.replace(unpaired.find("7\" screen\""), 10, "7\" screen\" \"x\"");
+    const DbcReading cut = ReadDbcText(unpaired);
+    ASSERT_EQ(cut.Database.Messages.size(), 2u);
+    EXPECT_TRUE(cut.Database.Messages[1].Fd);
+    EXPECT_EQ(DbcCycleTime(cut.Database.Messages[1]), 100);
+    EXPECT_EQ(cut.Database.Messages[0].Signals.at(0).Details().Comment, "Corner to corner");
+    ASSERT_FALSE(cut.Warnings.empty());
+    EXPECT_EQ(cut.Warnings[0].rfind("Line 7: ", 0), 0u) << cut.Warnings[0];
+
+    // A text over lines that only reads like statements is still one text.
+    const DbcReading prose = ReadDbcText("BO_ 1 A: 8 X\nCM_ BO_ 1 \"Sent while\nBA_ is set;\nCM_ says so\";\n"
+                                         "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 9;\nBA_ \"GenMsgCycleTime\" BO_ 1 10;\n");
+    ASSERT_EQ(prose.Database.Messages.size(), 1u);
+    EXPECT_EQ(prose.Database.Messages[0].Comment, "Sent while\nBA_ is set;\nCM_ says so");
+    EXPECT_EQ(DbcCycleTime(prose.Database.Messages[0]), 10);
+    EXPECT_TRUE(prose.Warnings.empty());
+}
+
+TEST(DbcReaderQuotes, ACommentQuotingASignalLeavesNoSignalOut)
+{
+    const std::string message = "BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n";
+    const std::string quoting = "CM_ SG_ 1 S \"Was SG_ S : 0|4@1+ (1,0) [0|1] \\\"\\\" X\";\n";
+    // Alone, and in a file with a stray quote elsewhere.
+    for (const std::string& tail : {std::string(), std::string("CM_ BO_ 1 \"open\n")}) {
+        const DbcReading reading = ReadDbcText(message + quoting + tail);
+        SCOPED_TRACE(tail);
+        ASSERT_EQ(reading.Database.Messages.size(), 1u);
+        ASSERT_EQ(SignalNames(reading.Database.Messages[0]), std::vector<std::string> {"S"});
+        EXPECT_EQ(reading.Database.Messages[0].Signals[0].Details().Comment, "Was SG_ S : 0|4@1+ (1,0) [0|1] \"\" X");
+        for (const std::string& warning : reading.Warnings)
+            EXPECT_EQ(warning.find("left out"), std::string::npos) << warning;
+    }
+}
+
+TEST(DbcReaderEncoding, AWindows1252FileWithAChancePairOfUtf8IsReadAsWindows1252)
+{
+    // „heiß“ and ÉTÉ with a no-break space: \xDF\x93 and \xC9\xA0 are
+    // well-formed UTF-8.
+    const DbcReading reading = ReadDbcText("BO_ 100 Temperaturen: 8 ECU\n"
+                                           " SG_ Oel : 0|8@1+ (1,-40) [-40|215] \"\xB0" "C\" ECU\n"
+                                           " SG_ Wasser : 8|8@1+ (1,-40) [-40|215] \"\xB0" "C\" ECU\n"
+                                           "CM_ BO_ 100 \"\x84hei\xDF\x93\";\n"
+                                           "CM_ SG_ 100 Oel \"\xC9T\xC9\xA0und Gel\xE4nde\";\n");
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    const DbcMessage& message = reading.Database.Messages[0];
+    ASSERT_EQ(message.Signals.size(), 2u);
+    EXPECT_EQ(message.Signals[0].Unit, "\xC2\xB0" "C");
+    EXPECT_EQ(message.Signals[1].Unit, "\xC2\xB0" "C");
+    EXPECT_EQ(message.Comment, "\xE2\x80\x9Ehei\xC3\x9F\xE2\x80\x9C");
+    EXPECT_EQ(message.Signals[0].Details().Comment, "\xC3\x89T\xC3\x89\xC2\xA0und Gel\xC3\xA4nde");
+    EXPECT_EQ(reading.Warnings,
+              std::vector<std::string> {"Line 4: the file's bytes above 127 are mostly not UTF-8 (5 bytes against 2 "
+                                        "UTF-8 sequences, the first here); the file is read as Windows-1252"});
+
+    // One telling UTF-8 sequence keeps a file UTF-8; so do chance pairs as
+    // many as the bytes that are not UTF-8.
+    const struct {
+        const char* Text;
+        const char* Unit;
+    } utf8[] = {
+        {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\xC2\xB0" "C\" X\nCM_ SG_ 1 S \"\xB0\xE4\xFC\xDF\x93\";\n",
+         "\xC2\xB0" "C"},
+        {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\xCE\xA9\" X\nCM_ SG_ 1 S \"\xB0\";\n", "\xCE\xA9"},
+    };
+    for (const auto& c : utf8) {
+        const DbcReading kept = ReadDbcText(c.Text);
+        ASSERT_EQ(kept.Database.Messages.size(), 1u) << c.Text;
+        EXPECT_EQ(kept.Database.Messages[0].Signals.at(0).Unit, c.Unit);
+        ASSERT_EQ(kept.Warnings.size(), 1u);
+        EXPECT_NE(kept.Warnings[0].find("not UTF-8; read as \xEF\xBF\xBD"), std::string::npos) << kept.Warnings[0];
+    }
+}
