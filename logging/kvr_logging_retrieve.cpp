@@ -734,7 +734,7 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
         in.outputPath = MakeLoggedDataFileName(static_cast<std::int32_t>(source.serial), VenueLoggingFolder(job.Venue()));
     if (source.partial)
         MarkPartialEvent(job);
-    if (!ConfirmLogDetails(m_title, source.serial, source.outputPath, job, in.outputPath))
+    if (!ConfirmLogDetails(m_title, source.serial, source.outputPath, source.partial, job, in.outputPath))
         return false;
     if (source.partial)
         MarkPartialEvent(job);

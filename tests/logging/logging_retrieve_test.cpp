@@ -551,6 +551,8 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     CKvrLoggingRetrieve retrieve(1, shell);
     retrieve.Run(&progress, 0);
     EXPECT_EQ(retrieve.GetResult(), rr::NotAllRetrieved);
+    ASSERT_FALSE(details.LogPartials.empty());
+    EXPECT_TRUE(details.LogPartials.back()) << "the details window names the partial file";
     // Nothing calls a part of the data retrieved: not the progress line, not
     // the file's name, not its details.
     EXPECT_EQ(std::count(operations.begin(), operations.end(), "Logging data retrieved"), 0);
@@ -729,6 +731,10 @@ TEST_F(RetrieveTest, AnImageIsJudgedByTheRecordsItHoldsNotByItsName)
         convert.ConvertImageFile(image.toStdString(), stem + ".ld", nullptr);
         EXPECT_EQ(convert.GetResult(), partial ? rr::NotAllRetrieved : rr::Completed) << c.name;
         EXPECT_EQ(prompts.Asked().size(), asked + (partial ? 1 : 0)) << c.name;
+        // The details window was told which file it names.
+        ASSERT_FALSE(details.LogPartials.empty()) << c.name;
+        EXPECT_EQ(details.LogPartials.back(), partial) << c.name;
+        details.LogPartials.clear();
         const std::string written = stem + (partial ? "-partial.ld" : ".ld");
         EXPECT_EQ(convert.GetLoggedDataFileName(), written) << c.name;
         const QByteArray file = ReadAll(QString::fromStdString(convert.GetLoggedDataFileName()));
