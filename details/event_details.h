@@ -50,6 +50,8 @@ public:
         std::optional<std::vector<std::uint8_t>> Venue;
         std::optional<std::vector<std::uint8_t>> Vehicle;
         std::string LogFileName;
+        // The file will hold part of the data, and its name says so.
+        bool Partial = false;
     };
     virtual bool ConfirmLogDetails(QWidget* owner, const QString& caption, std::uint32_t serialNumber,
                                    LogDetails& details);

@@ -253,6 +253,15 @@ std::string MakeLoggedDataFileName(std::int32_t serialNumber, const std::string&
     return NextNumberedFileName(prefix, 2, ".ld");
 }
 
+std::string PartialLoggedDataFileName(const std::string& path)
+{
+    const std::size_t at = FileNamePosition(path);
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= at)
+        return path + kIncompleteMark;
+    return path.substr(0, dot) + kIncompleteMark + path.substr(dot);
+}
+
 void CheckDriveFreeSpace(const std::string& drive, std::int32_t minimumBytes)
 {
     std::uint64_t freeBytes = 0;

@@ -40,6 +40,9 @@ void CreateLogFilePath(const std::string& folder);
 // A new logged-data file's path: date-serial and a two-digit sequence, ".ld";
 // an empty folder means the logged-data folder.
 std::string MakeLoggedDataFileName(std::int32_t serialNumber, const std::string& folder);
+// The name a logged-data file of part of the data is kept under:
+// "<name>-partial.ld" for "<name>.ld".
+std::string PartialLoggedDataFileName(const std::string& path);
 // Today's local date as "yyyymmdd".
 std::string DateStampText();
 

@@ -22,6 +22,7 @@
 #include "logging/log_decode_ahead.h"
 #include "logging/log_details_confirm.h"
 #include "logging/log_image.h"
+#include "logging/log_image_holding.h"
 #include "logging/log_image_load.h"
 #include "logging/logged_data_output.h"
 #include "logging/logging_rates.h"
@@ -814,7 +815,7 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
         in.outputPath = MakeLoggedDataFileName(static_cast<std::int32_t>(source.serial), VenueLoggingFolder(job.Venue()));
     if (source.partial)
         MarkPartialEvent(job);
-    if (!ConfirmLogDetails(m_title, source.serial, source.outputPath, job, in.outputPath))
+    if (!ConfirmLogDetails(m_title, source.serial, source.outputPath, source.partial, job, in.outputPath))
         return false;
     if (source.partial)
         MarkPartialEvent(job);
@@ -947,6 +948,8 @@ void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std:
     if (!LoadLogImage(imagePath, config, IsCommsQuiet(), &loading, contents))
         return;
     m_what = static_cast<int>(contents.header.what);
+    // Judged by what it holds, whatever its name says.
+    const LogImageHolding holding = JudgeLogImageHolding(imagePath, contents, family->LoggingBlockSize);
     CProgressNestedSection converting(30, 100, progress);
     CProgressNestedSection(0, 100, progress).SetDetail("Converting image file :");
     LogConversionSource source;
@@ -956,16 +959,16 @@ void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std:
     source.serial = contents.header.serial;
     source.identification = contents.identification;
     source.includeConfig = !contents.configImage.empty();
-    source.recordCount = contents.recordCount;
+    source.recordCount = holding.records;
     source.recordsOffset = contents.recordsOffset;
-    source.normalFrames = contents.frameTotals[0];
-    source.fastestFrames = contents.frameTotals[1];
+    source.normalFrames = holding.frameTotals[0];
+    source.fastestFrames = holding.frameTotals[1];
     source.engineLogs = contents.engineLogs;
     source.tellTales = contents.tellTales;
     source.quiet = IsCommsQuiet();
-    // An image left by a retrieval that never ended, or cut short, holds
-    // part of the data: so does its file, and says so.
-    source.partial = LoggedDataFiler::IsIncompleteImageName(imagePath) || contents.cut;
+    // An image that holds less than its logger held, however it came to:
+    // so does its file, and says so.
+    source.partial = !holding.whole;
     if (!ConvertImage(config, source, &loggedDataFileName, &converting) || !source.partial)
         return;
     m_result = rr::NotAllRetrieved;

@@ -18,14 +18,14 @@ bool ConfirmDetailsBeforeRetrieve(const std::string& title)
 }
 
 bool ConfirmLogDetails(const std::string& title, std::uint32_t serial, const std::string& givenFileName,
-                       CLogConversionJob& job, std::string& outputPath)
+                       bool partial, CLogConversionJob& job, std::string& outputPath)
 {
     if (IsCommsQuiet())
         return true;
     const bool missing = !job.Event() || !job.Venue() || !job.Vehicle();
     if (!missing && !DetailConfirmOptions::Instance().OnLoggingRetrieve)
         return true;
-    IEventDetails::LogDetails details{job.Event(), job.Venue(), job.Vehicle(), givenFileName};
+    IEventDetails::LogDetails details{job.Event(), job.Venue(), job.Vehicle(), givenFileName, partial};
     if (!GetEventDetails().ConfirmLogDetails(nullptr, AnsiToUnicode(title), serial, details))
         return false;
     job.SetDetails(std::move(details.Event), std::move(details.Venue), std::move(details.Vehicle));

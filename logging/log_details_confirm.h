@@ -12,8 +12,9 @@ class CLogConversionJob;
 bool ConfirmDetailsBeforeRetrieve(const std::string& title);
 
 // Before a log image is converted: the job's details and the file name
-// given for the log (empty: proposed from the venue). After OK the job
-// takes the chosen records and outputPath the chosen file name; false: the
-// user did not confirm and nothing changed.
+// given for the log (empty: proposed from the venue), shown as a partial
+// file's when it is one. After OK the job takes the chosen records and
+// outputPath the chosen file name; false: the user did not confirm and
+// nothing changed.
 bool ConfirmLogDetails(const std::string& title, std::uint32_t serial, const std::string& givenFileName,
-                       CLogConversionJob& job, std::string& outputPath);
+                       bool partial, CLogConversionJob& job, std::string& outputPath);

@@ -417,3 +417,63 @@ std::uint32_t RoundUpToMultiple(std::uint32_t count, std::uint32_t n)
         return count;
     return (count + n - 1) / n * n;
 }
+
+CSectorReadPlan::CSectorReadPlan(const std::uint8_t* logging, const LogStatus& status, std::uint32_t sectorSize)
+{
+    if (sectorSize == 0)
+        return;
+    const std::uint64_t memorySectors = CLoggingMemoryReadout::kMaxLoggingMemoryBytes / sectorSize;
+    Ring normal {status.normal, SectorKindNormal, NormalFramesPerSector(logging),
+                 Get<std::uint32_t>(logging + logging_block::kNormalWordsPerFrame) * 2};
+    m_fits = RingFits(normal.ring, normal.framesPerSector, memorySectors);
+    m_rings.push_back(normal);
+    const std::uint32_t fastestFps = FastestFramesPerSector(logging);
+    for (int i = 0; i < 2; ++i)
+        if (HoldsLap(status.lapMarker[i]) && !RingFits(status.fastest[i], fastestFps, memorySectors))
+            m_fits = false;
+    if (const LogRing* lap = FastestLapRing(status))
+        m_rings.push_back({*lap, SectorKindFastestLap, fastestFps,
+                           Get<std::uint16_t>(logging + logging_block::kFastestWordsPerFrame) * 2u});
+}
+
+// As the read-out's loop runs: none when the newest sector asks for no
+// frames, one only when a full sector holds none.
+std::uint64_t CSectorReadPlan::Ring::Count() const
+{
+    const std::uint32_t count = SectorsToRead(ring, framesPerSector);
+    const std::uint32_t first = ring.framesInNewest != 0 ? ring.framesInNewest : framesPerSector;
+    if (count == 0 || first == 0)
+        return 0;
+    return framesPerSector == 0 ? 1 : count;
+}
+
+std::uint64_t CSectorReadPlan::Count() const
+{
+    std::uint64_t count = 0;
+    for (const Ring& ring : m_rings)
+        count += ring.Count();
+    return count;
+}
+
+bool CSectorReadPlan::Next(SectorRead& read)
+{
+    while (m_ring < m_rings.size() && m_done >= m_rings[m_ring].Count()) {
+        ++m_ring;
+        m_done = 0;
+    }
+    if (m_ring >= m_rings.size())
+        return false;
+    const Ring& r = m_rings[m_ring];
+    const bool newestEmpty = r.ring.framesInNewest == 0;
+    if (m_done == 0)
+        m_sector = newestEmpty ? Previous(r.ring.newestSector, r.ring.firstSector, r.ring.sectorCount)
+                               : r.ring.newestSector;
+    else
+        m_sector = Previous(m_sector, r.ring.firstSector, r.ring.sectorCount);
+    read.kind = r.kind;
+    read.sector = m_sector;
+    read.frames = m_done == 0 && !newestEmpty ? r.ring.framesInNewest : r.framesPerSector;
+    read.frameBytes = r.frameBytes;
+    ++m_done;
+    return true;
+}

@@ -82,3 +82,42 @@ private:
 };
 
 std::uint32_t RoundUpToMultiple(std::uint32_t count, std::uint32_t n);
+
+// One sector record as the read-outs write it: its kind and sector, the
+// frames asked of the logger for it and the bytes of one frame.
+struct SectorRead {
+    std::uint32_t kind = SectorKindNormal;
+    std::uint32_t sector = 0;
+    std::uint32_t frames = 0;
+    std::uint32_t frameBytes = 0;
+};
+
+// The sector records the normal and fastest-lap read-outs of a status write
+// into an image, one after the other in the order they write them.
+class CSectorReadPlan {
+public:
+    CSectorReadPlan(const std::uint8_t* logging, const LogStatus& status, std::uint32_t sectorSize);
+    // Whether the read-outs walk this status at all (see StatusFits); when
+    // not, the records still come in this order but their sectors are not
+    // the ones given.
+    bool Fits() const { return m_fits; }
+    // The records in all.
+    std::uint64_t Count() const;
+    // The next record; false after the last.
+    bool Next(SectorRead& read);
+
+private:
+    struct Ring {
+        LogRing ring;
+        std::uint32_t kind = SectorKindNormal;
+        std::uint32_t framesPerSector = 0;
+        std::uint32_t frameBytes = 0;
+        std::uint64_t Count() const;
+    };
+    std::vector<Ring> m_rings;
+    bool m_fits = false;
+    std::size_t m_ring = 0;
+    std::uint32_t m_done = 0;
+    std::uint32_t m_sector = 0;
+};
+

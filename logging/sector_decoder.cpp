@@ -711,11 +711,12 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
         ImageRecord pieces(image, record.Buffer(), recordSize);
         section.SetPercent(2);
         const std::uint32_t size = image.GetSize();
-        // The part of a record a cut file ends with is not one.
+        // The records are those from the first on: the part of a record a
+        // cut file ends with is not one, nor is what follows the image's own.
         const std::uint32_t start = in.recordsOffset <= size ? in.recordsOffset : 0;
-        const std::uint32_t end = start == 0 ? size : size - (size - start) % recordSize;
         // Never more records than the file holds.
-        const std::uint32_t records = std::min(in.recordCount, (end - start) / recordSize);
+        const std::uint32_t records = std::min(in.recordCount, (size - start) / recordSize);
+        const std::uint32_t end = start == 0 ? size : start + records * recordSize;
         beginStage(records);
 
         // From the last record of the file to the first: the image keeps the

@@ -61,7 +61,7 @@ public:
         CEvent* event = details.Event ? GetCurrentEvent() : nullptr;
         CVenue* venue = RecordOf(CVenueVect::Instance(), details.Venue);
         CVehicle* vehicle = RecordOf(CVehicleVect::Instance(), details.Vehicle);
-        TFormDetails window(owner, event, venue, vehicle, serialNumber, details.LogFileName);
+        TFormDetails window(owner, event, venue, vehicle, serialNumber, details.LogFileName, details.Partial);
         if (!caption.isEmpty())
             window.setWindowTitle(caption);
         if (ExecDialog(window) != QDialog::Accepted)

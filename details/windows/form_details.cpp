@@ -109,7 +109,7 @@ TFormDetails::TFormDetails(QWidget* owner, bool confirm, int parts)
 }
 
 TFormDetails::TFormDetails(QWidget* owner, CEvent* event, CVenue* venue, CVehicle* vehicle,
-                           std::uint32_t serialNumber, const std::string& logFileName)
+                           std::uint32_t serialNumber, const std::string& logFileName, bool partial)
     : QDialog(owner), m_events(CEventVect::Instance()), m_venues(CVenueVect::Instance()),
       m_vehicles(CVehicleVect::Instance())
 {
@@ -122,6 +122,7 @@ TFormDetails::TFormDetails(QWidget* owner, CEvent* event, CVenue* venue, CVehicl
     m_vehicle = vehicle;
     m_serialNumber = serialNumber;
     m_givenLogFileName = logFileName;
+    m_partialLog = partial;
     LabelConfirm->setText(QStringLiteral("Please confirm the following details are correct for the logged data"));
     LogFileOutputTitle->setText(QStringLiteral("Log Filename :"));
     FormCreate();
@@ -403,7 +404,8 @@ void TFormDetails::UpdateVenue()
         m_logFileName = !m_givenLogFileName.empty()
             ? m_givenLogFileName
             : MakeLoggedDataFileName(static_cast<std::int32_t>(m_serialNumber), folder);
-        SetVenueOutput(m_logFileName);
+        // The name of the file that will be written.
+        SetVenueOutput(m_partialLog ? PartialLoggedDataFileName(m_logFileName) : m_logFileName);
     } else {
         SetVenueOutput(WithoutTrailingDelimiter(
             !folder.empty() ? folder : GetNamedDirectory(LoggedDataFilesDir, true)));

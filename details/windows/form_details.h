@@ -25,8 +25,9 @@ public:
     // parts: 1 event, 2 venue, 4 vehicle; confirm false gives the editor wording.
     TFormDetails(QWidget* owner, bool confirm, int parts);
     // Any record may be null; an empty file name is proposed from the venue.
+    // A partial log is shown under the name its file will be kept under.
     TFormDetails(QWidget* owner, CEvent* event, CVenue* venue, CVehicle* vehicle, std::uint32_t serialNumber,
-                 const std::string& logFileName);
+                 const std::string& logFileName, bool partial = false);
     ~TFormDetails() override;
 
     // After OK: the chosen records (the event may be one OK made) and the
@@ -111,6 +112,7 @@ private:
     int m_parts = 7;
     bool m_confirm = true;
     bool m_logMode = false;
+    bool m_partialLog = false;
     std::uint32_t m_serialNumber = 0;
     std::string m_givenLogFileName;
     std::string m_logFileName;

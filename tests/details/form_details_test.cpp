@@ -208,6 +208,16 @@ TEST_F(DetailsForm, LogFileNameFollowsTheVenueUnlessOneWasGiven)
     EXPECT_EQ(venue, b);
     EXPECT_EQ(name, MakeLoggedDataFileName(77, second + "/"));
 
+    // A partial log is shown under the name its file is kept under, as the
+    // venue moves it; the name handed back is the one the file is asked for.
+    TFormDetails partial(nullptr, nullptr, a, nullptr, 77, "", true);
+    ASSERT_TRUE(SelectComboVenue(*partial.ComboBoxVenues, b));
+    partial.ComboBoxVenuesChange();
+    partial.GetDetails(event, venue, vehicle, name);
+    EXPECT_EQ(name, MakeLoggedDataFileName(77, second + "/"));
+    ASSERT_TRUE(name.ends_with(".ld"));
+    EXPECT_EQ(partial.LabelVenueOutput->toolTip().toStdString(), name.substr(0, name.size() - 3) + "-partial.ld");
+
     TFormDetails given(nullptr, nullptr, a, nullptr, 77, "/data/kept.ld");
     SelectComboVenue(*given.ComboBoxVenues, b);
     given.ComboBoxVenuesChange();

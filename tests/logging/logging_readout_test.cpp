@@ -215,6 +215,54 @@ TEST_F(ReadoutTest, OnlyTheLastFastestLapWithALapIsRead)
     }
 }
 
+// The plan an image is judged by is the records the read-outs write: the
+// same sectors in the same order, each with the frames asked for it.
+TEST_F(ReadoutTest, TheReadPlanIsTheRecordsTheReadOutsWrite)
+{
+    for (std::uint32_t s = 0; s < 16; ++s)
+        GiveSector(s);
+    for (std::uint32_t s = 200; s < 204; ++s)
+        GiveSector(s);
+    const struct {
+        const char* name;
+        LogRing normal;
+        LogRing fastest;
+        std::int32_t lap;
+    } cases[] = {
+        {"newest empty at the ring's first", {10, 5, 2, 10, 0}, {}, 0},
+        {"partial newest", {0, 8, 1, 4, 2}, {}, 0},
+        {"newest full", {0, 8, 3, 5, kFps}, {}, 0},
+        {"wrapping below the first", {0, 6, 5, 1, 0}, {}, 0},
+        {"with a fastest lap", {0, 8, 2, 3, 0}, {200, 4, 2, 201, 1}, 7},
+        {"a fastest lap only", {}, {200, 4, 3, 200, 0}, 7},
+        {"nothing logged", {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(image.Create(path));
+        LogStatus status;
+        status.normal = c.normal;
+        status.fastest[1] = c.fastest;
+        status.lapMarker[1] = c.lap;
+        std::uint32_t normalTotal = 0, fastestTotal = 0, records = 0;
+        readout.RetrieveNormal(logging.data(), status, image, normalTotal, records, nullptr, progress);
+        readout.RetrieveFastestLap(logging.data(), status, image, fastestTotal, records, progress);
+        const auto got = Records();
+        CSectorReadPlan plan(logging.data(), status, kSector);
+        EXPECT_TRUE(plan.Fits()) << c.name;
+        EXPECT_EQ(plan.Count(), got.size()) << c.name;
+        for (const Record& r : got) {
+            SectorRead planned;
+            ASSERT_TRUE(plan.Next(planned)) << c.name;
+            EXPECT_EQ(planned.kind, r.kind) << c.name;
+            EXPECT_EQ(planned.sector, r.sector) << c.name;
+            EXPECT_EQ(planned.frames, r.frames) << c.name;
+            EXPECT_EQ(planned.frameBytes, kFrameWords * 2) << c.name;
+        }
+        SectorRead past;
+        EXPECT_FALSE(plan.Next(past)) << c.name;
+    }
+}
+
 TEST_F(ReadoutTest, RefusedSectorBecomesAnEmptyRecord)
 {
     GiveSector(3);

@@ -552,6 +552,8 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     CKvrLoggingRetrieve retrieve(1, shell);
     retrieve.Run(&progress, 0);
     EXPECT_EQ(retrieve.GetResult(), rr::NotAllRetrieved);
+    ASSERT_FALSE(details.LogPartials.empty());
+    EXPECT_TRUE(details.LogPartials.back()) << "the details window names the partial file";
     // Nothing calls a part of the data retrieved: not the progress line, not
     // the file's name, not its details.
     EXPECT_EQ(std::count(operations.begin(), operations.end(), "Logging data retrieved"), 0);
@@ -623,6 +625,142 @@ TEST_F(RetrieveTest, AnImageCutInsideARecordConvertsItsWholeRecordsAsPartial)
         const auto wholeSamples = GetAt<std::uint32_t>(whole, wholeAt + 12);
         const QByteArray newest = whole.mid(GetAt<std::uint32_t>(whole, wholeAt + 8) + 2 * (wholeSamples - samples), 2 * samples);
         EXPECT_TRUE(partial.mid(GetAt<std::uint32_t>(partial, at + 8), 2 * samples) == newest) << i;
+    }
+}
+
+// An image is judged by the records it holds against the sectors its own
+// logging status gives, whatever its name says: cut at a record's edge,
+// ended by zeros or by another image's records, it converts as partial
+// with the records that are its own; whole, it converts as whole under any
+// name, one that says partial too.
+TEST_F(RetrieveTest, AnImageIsJudgedByTheRecordsItHoldsNotByItsName)
+{
+    constexpr int kSectors = 12;
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    // The image of a retrieval of twelve full sectors; newest is where the
+    // logger's ring stood, so that another newest gives other sectors.
+    const auto retrieveImage = [&](std::uint32_t newest, std::uint8_t seed) {
+        SetStatus(kSectors + 2, kSectors, newest);
+        for (std::uint32_t n = 0; n < kSectors + 2; ++n)
+            GiveSector(n, static_cast<std::uint8_t>(seed + n));
+        CKvrLoggingRetrieve retrieve(1, shell);
+        retrieve.Run(nullptr, 0);
+        EXPECT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+        return std::make_pair(ReadAll(QString::fromStdString(retrieve.GetImageFileName())),
+                              ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName())));
+    };
+    const qsizetype record = static_cast<qsizetype>(loggedtest::kSector) + 12;
+    // The logger numbers its sectors as it logs them, newest highest; the
+    // simulated one leaves that to the test.
+    const auto numbered = [&](QByteArray image, std::uint32_t newest) {
+        const qsizetype first = image.size() - kSectors * record;
+        for (int i = 0; i < kSectors; ++i) {
+            const std::uint32_t sequence = newest - static_cast<std::uint32_t>(i);
+            std::memcpy(image.data() + first + i * record + 12 + 8, &sequence, 4);
+        }
+        return image;
+    };
+    const auto [retrieved, wholeFile] = retrieveImage(kSectors, 1);
+    const QByteArray whole = numbered(retrieved, 100);
+    // Logged later, over part of the same ring.
+    const QByteArray other = numbered(retrieveImage(5, 101).first, 200);
+    const auto wholeDescriptors = GetAt<std::uint32_t>(wholeFile, 8);
+    ASSERT_NE(wholeDescriptors, 0u);
+    ASSERT_EQ(whole.size(), other.size());
+    const qsizetype first = whole.size() - kSectors * record;
+    ASSERT_GT(first, 0);
+    const auto records = [&](const QByteArray& image, int from, int count) {
+        return image.mid(first + from * record, count * record);
+    };
+    const auto zeroedFrom = [&](qsizetype at) {
+        QByteArray image = whole;
+        image.replace(at, image.size() - at, QByteArray(image.size() - at, '\0'));
+        return image;
+    };
+
+    struct Case {
+        std::string name;
+        QByteArray image;
+        const char* fileName;
+        // The records that are the image's own; all of them: whole.
+        int held;
+    };
+    std::vector<Case> cases;
+    for (int k = 0; k <= kSectors; ++k) {
+        const std::string at = "cut at record " + std::to_string(k);
+        if (k < kSectors)
+            cases.push_back({at, whole.left(first + k * record), "logimage.002", k});
+        if (k > 0)
+            cases.push_back({at + " less a byte", whole.left(first + k * record - 1), "logimage.002", k - 1});
+        cases.push_back({at + " and a byte", whole.left(first + k * record + 1), "logimage.002", k});
+    }
+    cases.push_back({"zeros over the last five records", zeroedFrom(first + 7 * record), "logimage.002", 7});
+    cases.push_back({"zeros from inside record 7", zeroedFrom(first + 7 * record + record / 2), "logimage.002", 7});
+    cases.push_back({"zeros after the last record", whole + QByteArray(2 * record, '\0'), "logimage.002", kSectors});
+    cases.push_back({"another image's last records over its own", whole.left(first + 7 * record) + records(other, 7, 5),
+                     "logimage.002", 7});
+    cases.push_back({"another image's first records after its own",
+                     whole.left(first + 7 * record) + records(other, 0, 5), "logimage.002", 7});
+    cases.push_back(
+        {"another image's records after the whole", whole + records(other, 10, 2), "logimage.002", kSectors});
+    for (const char* name : {"car.img", "logimage.009", "logimage.004-partial"})
+        cases.push_back({std::string("whole as ") + name, whole, name, kSectors});
+    for (const char* name : {"car.img", "logimage.009"})
+        cases.push_back({std::string("seven records as ") + name, whole.left(first + 7 * record), name, 7});
+
+    // The event the files are tagged with, where a partial one says so.
+    std::vector<std::uint8_t> event(4096, 0);
+    std::memcpy(event.data(), "Club Race", 9);
+    details.ChosenEvent = event;
+    const QDir judged(dir.filePath("judged"));
+    ASSERT_TRUE(judged.mkpath("."));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const bool partial = c.held < kSectors;
+        const QString image = judged.filePath(QString::fromUtf8(c.fileName));
+        QFile::remove(image);
+        {
+            QFile file(image);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+            ASSERT_EQ(file.write(c.image), c.image.size()) << c.name;
+        }
+        const std::string stem = judged.filePath(QString::number(i)).toStdString();
+        const std::size_t asked = prompts.Asked().size();
+        if (partial)
+            prompts.Then(IDOK);
+        CKvrLoggingRetrieve convert(7, shell);
+        convert.ConvertImageFile(image.toStdString(), stem + ".ld", nullptr);
+        EXPECT_EQ(convert.GetResult(), partial ? rr::NotAllRetrieved : rr::Completed) << c.name;
+        EXPECT_EQ(prompts.Asked().size(), asked + (partial ? 1 : 0)) << c.name;
+        // The details window was told which file it names.
+        ASSERT_FALSE(details.LogPartials.empty()) << c.name;
+        EXPECT_EQ(details.LogPartials.back(), partial) << c.name;
+        details.LogPartials.clear();
+        const std::string written = stem + (partial ? "-partial.ld" : ".ld");
+        EXPECT_EQ(convert.GetLoggedDataFileName(), written) << c.name;
+        const QByteArray file = ReadAll(QString::fromStdString(convert.GetLoggedDataFileName()));
+        ASSERT_FALSE(file.isEmpty()) << c.name;
+        EXPECT_EQ(file.contains("Partial retrieval: not all logged data was read"), partial) << c.name;
+        // Each channel holds the samples of the records that are the image's
+        // own, the newest: the end of what the whole image gives.
+        const auto descriptors = GetAt<std::uint32_t>(file, 8);
+        ASSERT_NE(descriptors, 0u) << c.name;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const qsizetype at = descriptors + 124 * ch;
+            const qsizetype wholeAt = wholeDescriptors + 124 * ch;
+            const auto samples = GetAt<std::uint32_t>(file, at + 12);
+            const auto wholeSamples = GetAt<std::uint32_t>(wholeFile, wholeAt + 12);
+            const std::uint32_t held =
+                static_cast<std::uint32_t>(c.held) * framesPerSector * static_cast<std::uint32_t>(LogRates[6]);
+            EXPECT_EQ(samples, held) << c.name << " channel " << ch;
+            if (samples != held)
+                continue;
+            const QByteArray newest =
+                wholeFile.mid(GetAt<std::uint32_t>(wholeFile, wholeAt + 8) + 2 * (wholeSamples - samples), 2 * samples);
+            EXPECT_TRUE(file.mid(GetAt<std::uint32_t>(file, at + 8), 2 * samples) == newest)
+                << c.name << " channel " << ch;
+        }
+        QFile::remove(QString::fromStdString(convert.GetLoggedDataFileName()));
     }
 }
 

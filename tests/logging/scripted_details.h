@@ -32,6 +32,7 @@ public:
     {
         LogCaptions.push_back(caption);
         Serials.push_back(serial);
+        LogPartials.push_back(details.Partial);
         if (!LogAnswer)
             return false;
         if (ChosenEvent)
@@ -49,6 +50,7 @@ public:
     std::vector<ConfirmTexts> Texts;
     std::vector<QString> LogCaptions;
     std::vector<std::uint32_t> Serials;
+    std::vector<bool> LogPartials;
 
 private:
     IEventDetails* m_previous;

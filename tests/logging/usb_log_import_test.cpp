@@ -218,6 +218,24 @@ TEST_F(UsbImportTest, DriveImportsIntoAnImageAndALoggedDataFileThatConvertsAgain
     again.ConvertImageFile(Image(), dir.filePath("again.ld").toStdString(), nullptr);
     EXPECT_EQ(again.GetResult(), 0);
     EXPECT_EQ(ReadAll(dir.filePath("again.ld").toStdString()).size(), ld.size());
+
+    // Cut at a record's edge and renamed, it holds less than its log status
+    // gives: a partial file of the newest two sectors.
+    {
+        QFile cut(dir.filePath("car.img"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        ASSERT_EQ(cut.write(image.left(head + 2 * kSlot)), head + 2 * kSlot);
+    }
+    prompts.Then(IDOK);
+    CKvrLoggingRetrieve shorter(7, shell);
+    shorter.ConvertImageFile(dir.filePath("car.img").toStdString(), dir.filePath("cut.ld").toStdString(), nullptr);
+    EXPECT_EQ(shorter.GetResult(), retrieve_result::NotAllRetrieved);
+    EXPECT_EQ(shorter.GetLoggedDataFileName(), dir.filePath("cut-partial.ld").toStdString());
+    const QByteArray partial = ReadAll(shorter.GetLoggedDataFileName());
+    const auto partialDescriptors = GetAt<std::uint32_t>(partial, 8);
+    ASSERT_NE(partialDescriptors, 0u);
+    EXPECT_EQ(GetAt<std::uint32_t>(partial, partialDescriptors + 12),
+              2u * framesPerSector * static_cast<std::uint32_t>(LogRates[6]));
 }
 
 // The image and the logged-data file stay byte for byte what they were

@@ -6,6 +6,8 @@
 #include "comms/command_words.h"
 #include "config/document/config_image.h"
 #include "details/event_details.h"
+#include "details/windows/event_details_windows.h"
+#include "details/windows/form_details.h"
 #include "foundation/named_directories.h"
 #include "logging/kvr_logging_retrieve.h"
 #include "logging/logging_rates.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -43,6 +46,12 @@ public:
     ~ImageFileWindow() override { SetDialogSeam(m_previous); }
     int Exec(QDialog& dialog) override
     {
+        // The details window, when it is the one shown: OK, as it stands.
+        if (auto* details = dynamic_cast<TFormDetails*>(&dialog); details != nullptr && AnswerDetails) {
+            ShownLogFileName = details->LabelVenueOutput->toolTip();
+            details->ButtonOkClick();
+            return details->result();
+        }
         auto* files = qobject_cast<QFileDialog*>(&dialog);
         if (files == nullptr || dialog.objectName() != QStringLiteral("OpenDialogImage")) {
             ADD_FAILURE() << "Unexpected window " << dialog.objectName().toStdString();
@@ -53,6 +62,9 @@ public:
         return QDialog::Accepted;
     }
     QString Directory;
+    bool AnswerDetails = false;
+    // The log file name the details window showed.
+    QString ShownLogFileName;
 
 private:
     QString m_path;
@@ -172,6 +184,35 @@ TEST_F(ConvertLoggingImage, MenuItemTurnsAKeptImageIntoALoggedDataFile)
     const QFileInfo converted(QDir(QDir(Dir.path()).filePath("data")).filePath(DataFiles().first()));
     // The header and the three channels of one sector, well beyond the headers.
     EXPECT_GT(converted.size(), static_cast<qint64>(loggedtest::kSector) / 4);
+}
+
+// The details window of the conversion names the file that is written: a
+// partial image's file is named so there, before it is written so.
+TEST_F(ConvertLoggingImage, TheDetailsWindowNamesThePartialFileThatIsWritten)
+{
+    const std::string retrieved = RetrieveImage(4);
+    ASSERT_FALSE(retrieved.empty());
+    // Two records whole and half of the third: less than its status gives.
+    const qint64 record = static_cast<qint64>(loggedtest::kSector) + 12;
+    const QString image = QDir(Dir.path()).filePath("images/car.img");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(retrieved), image));
+    ASSERT_TRUE(QFile::resize(image, QFileInfo(image).size() - record - record / 2));
+
+    IEventDetails* const scripted = SetEventDetails(nullptr);
+    InstallEventDetailsWindows();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    Wiring.Logging = &ProgramLoggingServices();
+    TFormMain& form = Create({QStringLiteral("/x")});
+    ImageFileWindow window(image);
+    window.AnswerDetails = true;
+    form.MenuItemConvertLoggingImage->trigger();
+    SetEventDetails(scripted);
+
+    ASSERT_EQ(DataFiles().size(), 1);
+    const QString written = QDir(QDir(Dir.path()).filePath("data")).filePath(DataFiles().first());
+    EXPECT_TRUE(written.endsWith(QStringLiteral("-partial.ld"))) << written.toStdString();
+    EXPECT_EQ(window.ShownLogFileName.toStdString(), written.toStdString());
 }
 
 namespace {
