@@ -1,5 +1,6 @@
 #include "logging/logged_data_output.h"
 
+#include "details/logged_data_filer.h"
 #include "foundation/string_utils.h"
 #include "platform/file_claims.h"
 #include "platform/file_names.h"
@@ -189,8 +190,7 @@ std::string CLoggedDataOutput::Commit()
 
 std::string CLoggedDataOutput::KeepPartial()
 {
-    const SplitName split = Split(m_wanted);
-    return TakeName(split.folder + split.stem + "-partial" + split.extension);
+    return TakeName(PartialLoggedDataFileName(m_wanted));
 }
 
 void CLoggedDataOutput::Discard()
