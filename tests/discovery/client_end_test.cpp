@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
@@ -90,7 +91,11 @@ int MakeAndEndClients(int count)
         if (!told)
             loop.exec();
         heard += told;
-        // Ended with the flood's signals still coming to it.
+        // Ended with the flood's signals still coming to it; every other one
+        // with none waiting, so that its connection goes with it, not later
+        // with the last signal delivered.
+        if (i % 2)
+            QCoreApplication::sendPostedEvents(client.get(), QEvent::MetaCall);
     }
     return heard;
 }
