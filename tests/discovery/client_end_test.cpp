@@ -3,6 +3,7 @@
 // hooked to its connection, which Qt's bus thread closes when it likes.
 #include "discovery/discovery_client.h"
 #include "tests/discovery/static_discovery_peer/peer_process.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -44,7 +46,6 @@ public:
     CSignalFlood& operator=(const CSignalFlood&) = delete;
 
     bool Running() const { return m_thread.joinable(); }
-    int Sent() const { return m_sent; }
 
 private:
     void Run()
@@ -53,7 +54,7 @@ private:
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
         while (!m_stop) {
-            for (int i = 0; i < 100; ++i, ++m_sent) {
+            for (int i = 0; i < 100; ++i) {
                 QDBusMessage signal =
                     QDBusMessage::createSignal(QStringLiteral("/org/quarn/Discovery2/Browser/1"),
                                                QStringLiteral("org.quarn.Discovery2.Browser"),
@@ -68,7 +69,6 @@ private:
 
     QDBusConnection m_bus;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_sent{0};
     std::thread m_thread;
 };
 
@@ -88,8 +88,7 @@ int MakeAndEndClients(int count)
             loop.quit();
         });
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        if (!told)
-            loop.exec();
+        loop.exec();
         heard += told;
         // Ended with the flood's signals still coming to it; every other one
         // with none waiting, so that its connection goes with it, not later
@@ -98,6 +97,93 @@ int MakeAndEndClients(int count)
             QCoreApplication::sendPostedEvents(client.get(), QEvent::MetaCall);
     }
     return heard;
+}
+
+// The match rules connections take off the bus, as a monitor of the bus sees them.
+class CRemovedRules {
+public:
+    explicit CRemovedRules(const QString& address)
+        : m_probe(QDBusConnection::connectToBus(address, QStringLiteral("client-end-probe")))
+    {
+        m_monitor.start(QStringLiteral("dbus-monitor"),
+                        {QStringLiteral("--address"), address,
+                         QStringLiteral("type='method_call',interface='org.freedesktop.DBus',member='RemoveMatch'")});
+        // Monitoring once a rule the probe takes off is seen.
+        m_ready = m_monitor.waitForStarted(10000) && kvrtest::WaitFor([this] {
+            m_probe.call(RemoveMatch(kProbeRule), QDBus::Block, 5000);
+            return Seen(kProbeRule);
+        });
+    }
+    ~CRemovedRules()
+    {
+        m_monitor.kill();
+        m_monitor.waitForFinished(10000);
+        QDBusConnection::disconnectFromBus(QStringLiteral("client-end-probe"));
+    }
+    CRemovedRules(const CRemovedRules&) = delete;
+    CRemovedRules& operator=(const CRemovedRules&) = delete;
+
+    bool Ready() const { return m_ready; }
+    bool Seen(const QString& rule)
+    {
+        m_seen += QString::fromUtf8(m_monitor.readAllStandardOutput());
+        return m_seen.contains(QLatin1Char('"') + rule + QLatin1Char('"'));
+    }
+    const QString& Output() const { return m_seen; }
+
+private:
+    static inline const QString kProbeRule = QStringLiteral("type='signal',member='ClientEndProbe'");
+
+    static QDBusMessage RemoveMatch(const QString& rule)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RemoveMatch"));
+        call << rule;
+        return call;
+    }
+
+    QDBusConnection m_probe;
+    QProcess m_monitor;
+    QString m_seen;
+    bool m_ready = false;
+};
+
+// A client's hooks taken off the bus by the client itself, so before its
+// connection closes; left to the close, Qt's bus thread unhooks them there,
+// while the client ends in its own.
+TEST(ClientEnd, AnEndedClientTakesEachOfItsHooksOffTheBusBeforeItsConnectionCloses)
+{
+    kvrtest::CStaticDiscoveryPeer bus("", false);
+    ASSERT_TRUE(bus.Error().isEmpty()) << bus.Error().toStdString();
+    const kvrtest::SessionBusAt session(bus.BusAddress());
+    CRemovedRules removed(bus.BusAddress());
+    ASSERT_TRUE(removed.Ready()) << "dbus-monitor did not start: " << removed.Output().toStdString();
+
+    const QString browser = QStringLiteral(
+        "type='signal',sender='org.quarn.Discovery2',interface='org.quarn.Discovery2.Browser',member='%1'");
+    const QString rules[] = {
+        browser.arg(QStringLiteral("DeviceAdded")),
+        browser.arg(QStringLiteral("DeviceRemoved")),
+        browser.arg(QStringLiteral("DeviceChanged")),
+        // The watcher's, on the service's owner.
+        QStringLiteral("type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                       "member='NameOwnerChanged',arg0='org.quarn.Discovery2'"),
+    };
+    // Made and ended in a thread of its own, as the discovery cache does.
+    bool made = false;
+    std::unique_ptr<QThread> thread(QThread::create([&made] {
+        std::unique_ptr<CDiscoveryClient> client = MakeDiscoveryClient();
+        made = client != nullptr;
+        if (client)
+            client->End();
+    }));
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+    ASSERT_TRUE(made);
+    for (const QString& rule : rules)
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return removed.Seen(rule); }, std::chrono::seconds(5)))
+            << rule.toStdString() << " was left to the close; the monitor saw:\n" << removed.Output().toStdString();
 }
 
 TEST(ClientEnd, ClientsEndedInTheirThreadsUnderAFloodOfSignalsLeaveTheBusThreadNothing)
@@ -125,7 +211,6 @@ TEST(ClientEnd, ClientsEndedInTheirThreadsUnderAFloodOfSignalsLeaveTheBusThreadN
         }
         EXPECT_EQ(heard[t].load(), kClients) << "thread " << t << "'s clients did not all hear the flood";
     }
-    EXPECT_GT(flood.Sent(), 0);
 }
 
 } // namespace
