@@ -209,20 +209,30 @@ bool CDiscoveryClient::Connect()
     m_connected = m_connection.isConnected();
     if (!m_connected)
         return false;
-    for (const QString& member :
-         {QStringLiteral("DeviceAdded"), QStringLiteral("DeviceRemoved"), QStringLiteral("DeviceChanged")})
-        m_connection.connect(kBusName, QString(), kBrowserInterface, member, this, SLOT(OnBrowseSignal(QDBusMessage)));
+    HookBrowseSignals(&QDBusConnection::connect);
     m_watcher = new QDBusServiceWatcher(kBusName, m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &CDiscoveryClient::OnOwnerChanged);
     return true;
 }
 
+void CDiscoveryClient::HookBrowseSignals(BusHook hook)
+{
+    for (const QString& member :
+         {QStringLiteral("DeviceAdded"), QStringLiteral("DeviceRemoved"), QStringLiteral("DeviceChanged")})
+        (m_connection.*hook)(kBusName, QString(), kBrowserInterface, member, this, SLOT(OnBrowseSignal(QDBusMessage)));
+}
+
 void CDiscoveryClient::Disconnect()
 {
+    // Nothing of this client stays hooked to the connection: when Qt closes
+    // it, it unhooks what is left in the bus's own thread, which may be while
+    // this client is being destroyed here.
     delete m_watcher;
     m_watcher = nullptr;
-    if (m_connected)
+    if (m_connected) {
+        HookBrowseSignals(&QDBusConnection::disconnect);
         QDBusConnection::disconnectFromBus(m_connection.name());
+    }
     m_connection = QDBusConnection(QStringLiteral("qrn-discovery-none"));
     m_connected = false;
     m_owner.clear();

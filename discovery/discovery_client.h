@@ -100,6 +100,10 @@ private:
     };
 
     bool Connect();
+    // The browse signals hooked to OnBrowseSignal, or unhooked, alike.
+    using BusHook = bool (QDBusConnection::*)(const QString&, const QString&, const QString&, const QString&, QObject*,
+                                              const char*);
+    void HookBrowseSignals(BusHook hook);
     void Disconnect();
     bool EnsureConnected();
     bool Usable() const { return m_connected && !m_ended; }

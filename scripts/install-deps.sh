@@ -33,8 +33,8 @@ packages=(
   locales
   # Tests only: the text of printed PDF reports.
   poppler-utils
-  # Tests only: the discovery service's private buses, systemd-analyze for its
-  # unit and busctl as the independent bus peer.
+  # Tests only: the discovery service's private buses and dbus-monitor on them,
+  # systemd-analyze for its unit and busctl as the independent bus peer.
   dbus-daemon systemd
   # The discovery service's own bus connection.
   libsystemd-dev

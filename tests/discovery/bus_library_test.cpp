@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -17,19 +16,6 @@
 #include <functional>
 
 namespace {
-
-// The session bus of the test for the object's lifetime.
-class SessionBusAt {
-public:
-    explicit SessionBusAt(const QString& address) : m_previous(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
-    {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    }
-    ~SessionBusAt() { qputenv("DBUS_SESSION_BUS_ADDRESS", m_previous); }
-
-private:
-    QByteArray m_previous;
-};
 
 const char kRecords[] =
     "# a logger, its bridged peripheral and its CAN gateway\n"
@@ -48,7 +34,7 @@ TEST(BusLibrary, TheManagerFindsThePeersDevicesThroughTheClient)
 {
     kvrtest::CStaticDiscoveryPeer peer(kRecords);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
-    const SessionBusAt bus(peer.BusAddress());
+    const kvrtest::SessionBusAt bus(peer.BusAddress());
     g_unreachable = 0;
     CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"), &CountUnreachable);
     ASSERT_TRUE(manager.HasClient());
@@ -90,7 +76,7 @@ TEST(BusLibrary, TheCacheListsThePeersDevicesOnceItsTypeIsAdded)
 {
     kvrtest::CStaticDiscoveryPeer peer(kRecords);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
-    const SessionBusAt bus(peer.BusAddress());
+    const kvrtest::SessionBusAt bus(peer.BusAddress());
     CLibraryDiscoveryCache cache;
     cache.AddServiceType("_quarn-0E._udp");
     std::vector<CEthernetDevice> devices;
@@ -108,7 +94,7 @@ TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndFindsThemBySerial)
 {
     kvrtest::CStaticDiscoveryPeer peer(kRecords);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
-    const SessionBusAt bus(peer.BusAddress());
+    const kvrtest::SessionBusAt bus(peer.BusAddress());
     std::unique_ptr<CDiscoveryClient> client = MakeDiscoveryClient();
     ASSERT_NE(client, nullptr);
     client->Browse("_quarn-0E._udp");
@@ -219,7 +205,7 @@ TEST(BusLibrary, LookupsAmongManyDevicesAreOneCallEach)
     records += "service=_quarn-0C._udp name=0C:77 address=fe80::1:78 port=5001 ifindex=3 canif=0 comver=3\n";
     kvrtest::CStaticDiscoveryPeer peer(records);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
-    const SessionBusAt bus(peer.BusAddress());
+    const kvrtest::SessionBusAt bus(peer.BusAddress());
     CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
     const std::string first = std::to_string(kFirstSerial);
     const std::string last = std::to_string(kFirstSerial + kLoggers - 1);
@@ -307,7 +293,7 @@ TEST(BusLibrary, LookupsBySerialListNothingAndSeeWhatChanged)
     records += "service=_quarn-0C._udp name=0C:77 address=fe80::1:1 port=5001 ifindex=3 canif=0 comver=3\n";
     kvrtest::CStaticDiscoveryPeer peer(records);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
-    const SessionBusAt bus(peer.BusAddress());
+    const kvrtest::SessionBusAt bus(peer.BusAddress());
     CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
     CEthernetDevice found;
     ASSERT_TRUE(manager.FindDeviceBySerial("5000", found, false));
@@ -354,7 +340,7 @@ TEST(BusLibrary, DevicesOfAnotherClientsTypesAreReadWithTheListing)
     }
     kvrtest::CStaticDiscoveryPeer peer(records);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
-    const SessionBusAt bus(peer.BusAddress());
+    const kvrtest::SessionBusAt bus(peer.BusAddress());
     // Another client browses the gateways' type; the manager does not.
     std::unique_ptr<CDiscoveryClient> other = MakeDiscoveryClient();
     ASSERT_NE(other, nullptr);
@@ -399,7 +385,7 @@ TEST(BusLibrary, ABusWithoutTheServiceIsSaid)
 {
     kvrtest::CStaticDiscoveryPeer bus(kRecords, false);
     ASSERT_TRUE(bus.Error().isEmpty()) << bus.Error().toStdString();
-    const SessionBusAt session(bus.BusAddress());
+    const kvrtest::SessionBusAt session(bus.BusAddress());
     g_unreachable = 0;
     CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"), &CountUnreachable);
     EXPECT_TRUE(manager.HasClient());

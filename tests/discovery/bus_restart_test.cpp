@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -22,19 +21,6 @@ namespace {
 
 const char kRecords[] =
     "service=_quarn-0E._udp name=KVR-4321 address=fe80::1 port=5000 ifindex=3 ser=4321 hw=0x0E000102\n";
-
-// The session bus of the test for the object's lifetime.
-class SessionBusAt {
-public:
-    explicit SessionBusAt(const QString& address) : m_previous(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
-    {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    }
-    ~SessionBusAt() { qputenv("DBUS_SESSION_BUS_ADDRESS", m_previous); }
-
-private:
-    QByteArray m_previous;
-};
 
 int g_unreachable = 0;
 void CountUnreachable()
@@ -72,7 +58,7 @@ protected:
     }
 
     kvrtest::CStaticDiscoveryPeer m_peer{kRecords};
-    SessionBusAt m_bus;
+    kvrtest::SessionBusAt m_bus;
 };
 
 TEST_F(BusRestart, TheWindowEmptiesWithoutTheServiceAndListsAgainOnANewBus)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -7,6 +8,19 @@
 #include <string>
 
 namespace kvrtest {
+
+// The session bus of the test for the object's lifetime.
+class SessionBusAt {
+public:
+    explicit SessionBusAt(const QString& address) : m_previous(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    }
+    ~SessionBusAt() { qputenv("DBUS_SESSION_BUS_ADDRESS", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
 
 // A message bus of the test's own with the static discovery peer on it,
 // answering from the records given; both stopped when the object ends.
