@@ -20,12 +20,25 @@ void HoldInputUntil(const std::function<bool()>& condition, int milliseconds)
         dispatcher->wakeUp();
 }
 
+namespace {
+
+// A window of the program's own that has the activation and is still up.
+bool OwnWindowActive()
+{
+    const QWidget* active = QApplication::activeWindow();
+    return active != nullptr && active->isVisible();
+}
+
+} // namespace
+
 void AwaitActivationBack(QWidget& window)
 {
-    if (!window.isVisible() || window.isActiveWindow())
+    // Another window of the program keeps the activation (a send's progress
+    // window, a report box): the window behind never gets it back meanwhile,
+    // so there is nothing to wait for.
+    if (!window.isVisible() || window.isActiveWindow() || OwnWindowActive())
         return;
-    const QWidget* active = QApplication::activeWindow();
-    if (active == nullptr || !active->isVisible())
-        window.activateWindow();
-    HoldInputUntil([&window] { return !window.isVisible() || window.isActiveWindow(); }, kActivationWaitMs);
+    window.activateWindow();
+    HoldInputUntil([&window] { return !window.isVisible() || window.isActiveWindow() || OwnWindowActive(); },
+                   kActivationWaitMs);
 }
