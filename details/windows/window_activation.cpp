@@ -6,15 +6,22 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 void HoldInputUntil(const std::function<bool()>& condition, int milliseconds)
 {
-    const QDeadlineTimer deadline(milliseconds);
-    // Wakes the wait when nothing else comes.
+    const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
+    // Wakes the wait when nothing else comes. Armed again for what is left
+    // should it come before the deadline: else, with nothing else to come,
+    // the wait would never end.
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(milliseconds);
-    while (!condition() && !deadline.hasExpired())
+    wake.setTimerType(Qt::PreciseTimer);
+    while (!condition() && !deadline.hasExpired()) {
+        if (!wake.isActive())
+            wake.start(std::max<qint64>(1, deadline.remainingTime()));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
     // Input held back is taken up only when the dispatcher is woken again.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
