@@ -145,16 +145,15 @@ void TFormTelemetryMain::ComboBoxTelemetryServerChange()
 
 void TFormTelemetryMain::ButtonOkClick()
 {
-    const Snapshot before = TakeSnapshot();
     const bool ok = m_server == kW5 ? FrameT2->Apply() : FrameTelemetry->Commit();
     if (!ok)
         return;
+    // Over the channel limit the apply stays in the document, so that the
+    // next OK finds its record already written (and counts no second change);
+    // Cancel puts back the image as it was opened.
     CDeviceConfigHelper* helper = m_document->GetHelper();
-    if (helper != nullptr && !helper->CheckChannelCount(true)) {
-        // The edits stay in the frames for the next OK; the document goes back.
-        PutBack(before);
+    if (helper != nullptr && !helper->CheckChannelCount(true))
         return;
-    }
     accept();
 }
 

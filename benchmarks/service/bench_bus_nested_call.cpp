@@ -2,14 +2,18 @@
 // takes nothing, on a bus of the benchmark's own with the service program as
 // the system's service: the time from the call's send to its answer, the
 // service's refusal, beside the daemon's own refusal of the same call (what
-// the hop to the daemon costs, its copying and checking of the call); the
-// goal, at most 100 ms, is for the service's share once the bus delivers the
-// call, the difference of the two medians. Also the service's resident
-// memory before and after 10 of them. The call is made with the bus
-// library's fixed arrays, so the figure is not the client's. Under
-// AddressSanitizer the bus library's reading of the call is the figure: it
-// grows its buffer at each read, which the sanitizer's allocator copies
-// whole each time.
+// the hop to the daemon costs, its copying and checking of the call). The
+// two are timed side by side, one of each a round, taking turns at going
+// first, so that the machine's load weighs on both alike; the goal, at most
+// 100 ms, is for the service's share once the bus delivers the call, the
+// median over the rounds of the service's answer less the daemon's refusal
+// of that round, printed as it is, below zero too, with the spread of the
+// differences: a median inside that spread cannot be told from nothing.
+// Also the service's resident memory before and after the calls. The call
+// is made with the bus library's fixed arrays, so the figure is not the
+// client's. Under AddressSanitizer the bus library's reading of the call is
+// the figure: it grows its buffer at each read, which the sanitizer's
+// allocator copies whole each time.
 
 #include "benchmarks/bench_goals.h"
 
@@ -35,7 +39,7 @@ constexpr double kAnswerGoalMs = 100.0;
 constexpr double kGrowthGoalMb = 8.0;
 constexpr int kArrays = 4096;
 constexpr int kItems = 1900;
-constexpr int kCalls = 10;
+constexpr int kRounds = 12;
 
 long ResidentKb(qint64 pid)
 {
@@ -83,6 +87,15 @@ double TimedCall(sd_bus* bus, const std::vector<std::uint32_t>& items, bool nest
     sd_bus_message_unref(reply);
     sd_bus_message_unref(call);
     return (nested ? refused : result >= 0) ? ms : -1;
+}
+
+double Quantile(std::vector<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    const double at = q * static_cast<double>(values.size() - 1);
+    const auto low = static_cast<std::size_t>(at);
+    const std::size_t high = std::min(low + 1, values.size() - 1);
+    return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
 }
 
 } // namespace
@@ -135,29 +148,47 @@ int main(int argc, char** argv)
     }
     const long before = ResidentKb(service.processId());
     std::vector<double> answers;
-    for (int i = 0; i < kCalls; ++i) {
-        const double ms = TimedCall(bus, items, true);
-        if (ms < 0)
-            return Fail("a nested call was not refused");
-        answers.push_back(ms);
-    }
     std::vector<double> byDaemon;
-    for (int i = 0; i < kCalls; ++i)
-        byDaemon.push_back(TimedCall(bus, items, true, true));
-    std::sort(byDaemon.begin(), byDaemon.end());
+    std::vector<double> differences;
+    for (int round = 0; round < kRounds; ++round) {
+        double answer = 0;
+        double daemonOwn = 0;
+        for (const bool daemonsTurn : {round % 2 == 1, round % 2 == 0}) {
+            if (daemonsTurn)
+                daemonOwn = TimedCall(bus, items, true, true);
+            else
+                answer = TimedCall(bus, items, true);
+        }
+        if (answer < 0)
+            return Fail("a nested call was not refused");
+        if (daemonOwn < 0)
+            return Fail("the bus daemon did not refuse the call");
+        answers.push_back(answer);
+        byDaemon.push_back(daemonOwn);
+        differences.push_back(answer - daemonOwn);
+    }
     const double plain = TimedCall(bus, items, false);
     const long after = ResidentKb(service.processId());
-    std::sort(answers.begin(), answers.end());
-    std::printf("%d nested calls of %d x %d numbers: answers %.1f to %.1f ms, median %.1f; ListDevices after %.1f ms; "
-                "service memory %ld kB before, %ld kB after\n",
-                kCalls, kArrays, kItems, answers.front(), answers.back(), answers[answers.size() / 2], plain, before,
-                after);
-    std::printf("the bus daemon's own refusal of the same call, for comparison: median %.1f ms, slowest %.1f ms\n",
-                byDaemon[byDaemon.size() / 2], byDaemon.back());
-    // The goal is for the service once the bus delivers the call: the whole
-    // answer less the daemon's own hop, as the medians tell it.
+    std::printf("%d rounds of a nested call of %d x %d numbers to the service and to the bus daemon, taking turns "
+                "at going first; ListDevices after %.1f ms; service memory %ld kB before, %ld kB after\n",
+                kRounds, kArrays, kItems, plain, before, after);
+    const auto spread = [](const char* what, const std::vector<double>& times) {
+        std::printf("  %s: median %.1f ms, quartiles %.1f to %.1f, %.1f to %.1f in all\n", what, Quantile(times, 0.5),
+                    Quantile(times, 0.25), Quantile(times, 0.75), *std::min_element(times.begin(), times.end()),
+                    *std::max_element(times.begin(), times.end()));
+    };
+    spread("the service's answers", answers);
+    spread("the daemon's own refusals", byDaemon);
+    spread("each round's answer less its refusal", differences);
+    // The goal is for the service once the bus delivers the call: the
+    // answer less the daemon's own hop, round by round.
+    const double share = Quantile(differences, 0.5);
+    const double low = Quantile(differences, 0.25);
+    const double high = Quantile(differences, 0.75);
+    if (low <= 0 && high >= 0)
+        std::printf("  the difference is inside the noise: its quartiles, %.1f to %.1f ms, take in 0\n", low, high);
     benchgoals::PrintGoal("the service's share of the answer to a nested 31 MB call, after the daemon's hop (ms)",
-                          std::max(0.0, answers[answers.size() / 2] - byDaemon[byDaemon.size() / 2]), kAnswerGoalMs);
+                          share, kAnswerGoalMs);
     benchgoals::PrintGoal("growth of the service's memory over the calls (MB)", double(after - before) / 1024.0,
                           kGrowthGoalMb);
     sd_bus_flush_close_unref(bus);

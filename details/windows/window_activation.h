@@ -13,6 +13,7 @@ inline constexpr int kActivationWaitMs = 500;
 void HoldInputUntil(const std::function<bool()>& condition, int milliseconds);
 
 // The window a window in front of it just left (a report box, a progress
-// window): it gets the activation back, when no other window has it, and
-// the input held meanwhile follows it.
+// window): while no window of the program has the activation, it is given
+// it and waited for, and the input held meanwhile follows it; when another
+// window of the program has it, nothing is waited for.
 void AwaitActivationBack(QWidget& window);

@@ -60,9 +60,11 @@ inline void DrawPlacements(GoldenDraw& draw, CHANNEL_LIST_ENTRY& entry)
 inline CHANNEL_LIST_ENTRY DrawEntry(GoldenDraw& draw, std::int16_t id)
 {
     const std::vector<std::string>& names = GoldenNames();
-    CHANNEL_LIST_ENTRY entry =
-        Entry(id, names[std::size_t(draw.Pick(0, int(names.size()) - 1))] + (draw.Chance(50) ? "" : std::to_string(id)),
-              {}, "A" + std::to_string(id));
+    // One draw a statement: the order of operands is the compiler's. The
+    // golden files were made drawing the suffix first.
+    const bool bare = draw.Chance(50);
+    const std::string& name = names[std::size_t(draw.Pick(0, int(names.size()) - 1))];
+    CHANNEL_LIST_ENTRY entry = Entry(id, name + (bare ? "" : std::to_string(id)), {}, "A" + std::to_string(id));
     entry.DataType = static_cast<std::int16_t>(draw.Pick(0, 3));
     entry.Units = static_cast<std::int16_t>(draw.Pick(0, 2));
     entry.DecimalExponent = static_cast<std::int16_t>(draw.Pick(-2, 0));
@@ -111,8 +113,10 @@ inline ChannelList GoldenEdited(const ChannelList& base)
                 list.GetListedCategory(c).Name = "Renamed " + std::to_string(step);
             } else {
                 const auto c = static_cast<std::int16_t>(draw.Pick(13, 14));
-                list.InsertCategory(Category(c, static_cast<std::int16_t>(draw.Pick(-1, 3)),
-                                             static_cast<std::int16_t>(draw.Pick(0, 3)), "Late " + std::to_string(c)));
+                // The order first, as the golden files were made.
+                const auto order = static_cast<std::int16_t>(draw.Pick(0, 3));
+                const auto parent = static_cast<std::int16_t>(draw.Pick(-1, 3));
+                list.InsertCategory(Category(c, parent, order, "Late " + std::to_string(c)));
             }
             continue;
         }

@@ -11,9 +11,11 @@
 #include "tests/details/details_test_support.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +384,53 @@ TEST_F(DetailsForm, InstalledWindowsServeTheEventDetails)
         EXPECT_EQ(chosen.LogFileName, MakeLoggedDataFileName(5, ""));
     }
 
+    SetEventDetails(standInDetails);
+}
+
+// Confirm Details asked while a window in front of its owner keeps the
+// activation (a send's progress window) comes at once, over that window:
+// the owner never gets the activation back meanwhile, so nothing is waited
+// for. Asked just as the window in front went, it comes once the owner is
+// active again.
+TEST_F(DetailsForm, ConfirmDetailsWaitsForItsOwnerOnlyWhileNoWindowOfTheProgramIsActive)
+{
+    IEventDetails* standInDetails = &GetEventDetails();
+    InstallEventDetailsWindows();
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Owner"));
+    owner.resize(300, 200);
+    owner.show();
+    for (const bool frontStaysUp : {true, false}) {
+        SCOPED_TRACE(frontStaysUp ? "the window in front stays up" : "the window in front went");
+        QDialog front(&owner);
+        front.setWindowTitle(QStringLiteral("Sending"));
+        front.show();
+        front.activateWindow();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == &front; }));
+        if (!frontStaysUp)
+            front.hide();
+        // Runs at the event loop's next turn: before the box only when the
+        // box waited on the loop.
+        bool turned = false;
+        QTimer::singleShot(0, &owner, [&] { turned = true; });
+        bool waited = false;
+        QWidget* activeAtTheBox = nullptr;
+        DialogAnswer run([&](QDialog& dialog) {
+            waited = turned;
+            activeAtTheBox = QApplication::activeWindow();
+            dialog.reject();
+            return dialog.result();
+        });
+        EXPECT_FALSE(GetEventDetails().ConfirmDetails(&owner, kDetailsVenue | kDetailsVehicle, {}));
+        EXPECT_EQ(run.Count, 1);
+        if (frontStaysUp) {
+            EXPECT_FALSE(waited) << "the box waited for an activation that another window of the program kept";
+            EXPECT_EQ(activeAtTheBox, &front);
+        } else {
+            EXPECT_EQ(activeAtTheBox, &owner) << "the box came before its owner was active again";
+        }
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return turned; }));
+    }
     SetEventDetails(standInDetails);
 }
 

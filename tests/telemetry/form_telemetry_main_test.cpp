@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -213,26 +214,87 @@ TEST_F(TelemetrySetupDialog, CancelPutsEverythingBack)
     EXPECT_EQ(Telemetry().GetGroup(1).GetChannel(0)->GetAlias(), "Oil");
 }
 
-TEST_F(TelemetrySetupDialog, AnOkOverTheChannelLimitStaysOpenAndChangesNothing)
+TEST_F(TelemetrySetupDialog, AnOkOverTheChannelLimitStaysOpenWithTheApplyInTheDocument)
 {
-    auto form = Open();
-    form->FrameT2->MemoInitialiser->setPlainText(QStringLiteral("AT"));
-    const std::vector<std::uint8_t> before = Telemetered();
-    Doc().SetOverloaded(true);
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
-    form->ButtonOk->click();
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
-                                                  "You should clear some channels and try again."));
-    EXPECT_NE(form->result(), QDialog::Accepted);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(Telemetered(), before);
-    EXPECT_EQ(form->FrameT2->MemoInitialiser->toPlainText(), "AT") << "the edit is kept for the next OK";
+    const std::vector<std::uint8_t> opened = Telemetered();
+    for (const bool thenOk : {true, false}) {
+        SCOPED_TRACE(thenOk ? "then OK" : "then Cancel");
+        auto form = Open();
+        form->FrameT2->MemoInitialiser->setPlainText(QStringLiteral("AT"));
+        Doc().SetOverloaded(true);
+        {
+            kvrtest::ScriptedPrompts prompts;
+            prompts.Then(IDOK);
+            form->ButtonOk->click();
+            ASSERT_EQ(prompts.Asked().size(), 1u);
+            EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
+                                                          "You should clear some channels and try again."));
+        }
+        EXPECT_NE(form->result(), QDialog::Accepted);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Image() + kAreaOffset + kInitTextOffset)), "AT")
+            << "the apply was taken out of the document";
+        EXPECT_EQ(form->FrameT2->MemoInitialiser->toPlainText(), "AT") << "the edit is kept for the next OK";
 
-    Doc().SetOverloaded(false);
-    form->ButtonOk->click();
-    EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Image() + kAreaOffset + kInitTextOffset)), "AT");
+        Doc().SetOverloaded(false);
+        if (thenOk) {
+            form->ButtonOk->click();
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(Image() + kAreaOffset + kInitTextOffset)), "AT");
+            std::memcpy(Image(), opened.data(), opened.size());
+            Telemetry().LoadFromImage();
+        } else {
+            form->ButtonCancel->click();
+            EXPECT_EQ(form->result(), QDialog::Rejected);
+            EXPECT_EQ(Telemetered(), opened);
+        }
+    }
+}
+
+// One edit of a record that has changed 7 times: however many OKs the
+// channel limit refuses first, the OK that closes counts one change, and
+// Cancel after them puts the record back as it was.
+TEST_F(TelemetrySetupDialog, ARefusedFirstGenerationOkCountsNoChangeOfItsOwn)
+{
+    constexpr std::size_t kRepeat = 1030;
+    constexpr std::size_t kChangeCount = 1114;
+    const struct {
+        int refused;
+        bool ok;
+        std::int16_t count;
+        std::int16_t repeat;
+    } cases[] = {{0, true, 8, 4}, {1, true, 8, 4}, {3, true, 8, 4}, {2, false, 7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.refused) + (c.ok ? " refused, then OK" : " refused, then Cancel"));
+        std::uint8_t* record = Image() + kFirstGenOffset;
+        w5io::WriteInt16(record + kFirstGenMarkerOffset, 1);
+        w5io::WriteInt16(record + kChangeCount, 7);
+        w5io::WriteInt16(record + kRepeat, 0);
+        const std::vector<std::uint8_t> opened = Telemetered();
+        auto form = Open();
+        form->FrameTelemetry->EditRepeat->setText(QStringLiteral("4"));
+        Doc().SetOverloaded(true);
+        for (int i = 0; i < c.refused; ++i) {
+            kvrtest::ScriptedPrompts prompts;
+            prompts.Then(IDOK);
+            form->ButtonOk->click();
+            ASSERT_EQ(prompts.Asked().size(), 1u);
+            ASSERT_TRUE(form->isVisible());
+            EXPECT_EQ(w5io::ReadInt16(Image() + kFirstGenOffset + kRepeat), 4) << "the apply left the document";
+            EXPECT_EQ(w5io::ReadInt16(Image() + kFirstGenOffset + kChangeCount), 8);
+        }
+        Doc().SetOverloaded(false);
+        if (c.ok) {
+            form->ButtonOk->click();
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+        } else {
+            form->ButtonCancel->click();
+            EXPECT_EQ(form->result(), QDialog::Rejected);
+            EXPECT_EQ(Telemetered(), opened);
+        }
+        EXPECT_EQ(w5io::ReadInt16(Image() + kFirstGenOffset + kChangeCount), c.count);
+        EXPECT_EQ(w5io::ReadInt16(Image() + kFirstGenOffset + kRepeat), c.repeat);
+    }
 }
 
 TEST_F(TelemetrySetupDialog, OkOnTheFirstGenerationCommitsIt)
@@ -281,60 +343,84 @@ TEST_F(TelemetrySetupDialog, WithoutTheCommsDeviceTypesTheLinkShowsAsNone)
     SetTelemetryDeviceTypes(previous);
 }
 
-TEST_F(TelemetrySetupDialog, ARefusedOkAndCancelLeaveEveryGroupToTheNextChannelCount)
+// A refused OK leaves its apply, a third channel in the first group, in
+// the document. Whether Cancel then puts the opened image back or, a channel
+// freed, OK keeps the apply, the next channel count leaves every group whole,
+// and the file saved and loaded again holds each group's channels.
+TEST_F(TelemetrySetupDialog, ARefusedOkThenCancelOrOkLeavesEveryGroupToTheNextChannelCount)
 {
     KvrChannelWindowsScope services;
     for (const std::int16_t id : {300, 301, 302})
         List(id);
-    Telemetry().ClearGroups();
-    Telemetry().CreateChannel(300, 0, -1);
-    Telemetry().CreateChannel(301, 1, -1);
-    Telemetry().SaveToImage();
-    Telemetry().LoadFromImage();
-    const std::vector<std::pair<int, std::int16_t>> kept = {{0, 300}, {1, 301}};
-    ASSERT_EQ(Packed(Doc().GetImage()), kept);
-    const std::vector<std::int32_t> generated = FillToTheChannelLimit();
-    ASSERT_FALSE(generated.empty());
+    const std::vector<std::pair<int, std::int16_t>> opened = {{0, 300}, {1, 301}};
+    const std::vector<std::pair<int, std::int16_t>> applied = {{0, 300}, {0, 302}, {1, 301}};
+    for (const bool thenOk : {false, true}) {
+        SCOPED_TRACE(thenOk ? "then OK" : "then Cancel");
+        Telemetry().ClearGroups();
+        Telemetry().CreateChannel(300, 0, -1);
+        Telemetry().CreateChannel(301, 1, -1);
+        Telemetry().SaveToImage();
+        Telemetry().LoadFromImage();
+        ASSERT_EQ(Packed(Doc().GetImage()), opened);
+        const std::vector<std::int32_t> generated = FillToTheChannelLimit();
+        ASSERT_FALSE(generated.empty());
 
-    auto form = Open();
-    {
-        kvrtest::ModalDialogDriver driver;
-        driver.Then([](QWidget& window) {
-            auto& picker = dynamic_cast<TFormChannelMultiSelect&>(window);
-            EXPECT_TRUE(picker.AddChannel(302));
-            picker.ButtonOk->click();
-        });
-        form->FrameT2->ButtonAddChannel->click();
+        auto form = Open();
+        {
+            kvrtest::ModalDialogDriver driver;
+            driver.Then([](QWidget& window) {
+                auto& picker = dynamic_cast<TFormChannelMultiSelect&>(window);
+                EXPECT_TRUE(picker.AddChannel(302));
+                picker.ButtonOk->click();
+            });
+            form->FrameT2->ButtonAddChannel->click();
+        }
+        ASSERT_EQ(Telemetry().GetGroup(0).GetChannelCount(), 2);
+        {
+            kvrtest::ScriptedPrompts prompts;
+            prompts.Then(IDOK);
+            form->ButtonOk->click();
+            ASSERT_EQ(prompts.Asked().size(), 1u);
+            EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
+                                                          "You should clear some channels and try again."));
+        }
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Packed(Doc().GetImage()), applied);
+        // Another window frees the channels (the opened image Cancel puts
+        // back holds them).
+        const auto freeChannels = [&] {
+            for (const std::int32_t offset : generated)
+                WriteImageInt16(Doc().WriteImage().data(), offset, 0);
+        };
+        if (thenOk) {
+            freeChannels();
+            form->ButtonOk->click();
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+        } else {
+            form->ButtonCancel->click();
+            EXPECT_EQ(form->result(), QDialog::Rejected);
+            freeChannels();
+        }
+        const auto& kept = thenOk ? applied : opened;
+        EXPECT_EQ(Packed(Doc().GetImage()), kept);
+        // The send's count passes and writes the channel indices.
+        ASSERT_TRUE(Doc().GetHelper()->CheckChannelCount(false));
+        EXPECT_EQ(Packed(Doc().GetImage()), kept);
+
+        // What is saved holds every group, read back from the file.
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const std::string file = folder.filePath(QStringLiteral("Telemetry.K17")).toStdString();
+        Doc().GetFiler()->Save(file);
+        CDeviceConfigT<Dev_WFT> reopened;
+        ASSERT_TRUE(reopened.GetFiler()->Load(file));
+        EXPECT_EQ(Packed(reopened.GetImage()), kept);
+        ASSERT_TRUE(reopened.GetTelemetry()->LoadFromImage());
+        std::vector<std::pair<int, std::int16_t>> grouped;
+        for (int group = 0; group < 2; ++group) {
+            for (int i = 0; i < reopened.GetTelemetry()->GetGroup(group).GetChannelCount(); ++i)
+                grouped.emplace_back(group, reopened.GetTelemetry()->GetGroup(group).GetChannel(i)->GetChannelId());
+        }
+        EXPECT_EQ(grouped, kept);
     }
-    ASSERT_EQ(Telemetry().GetGroup(0).GetChannelCount(), 2);
-    {
-        kvrtest::ScriptedPrompts prompts;
-        prompts.Then(IDOK);
-        form->ButtonOk->click();
-        ASSERT_EQ(prompts.Asked().size(), 1u);
-        EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
-                                                      "You should clear some channels and try again."));
-    }
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(Packed(Doc().GetImage()), kept);
-    form->ButtonCancel->click();
-    EXPECT_EQ(form->result(), QDialog::Rejected);
-
-    // Another window frees a channel; the send's count passes and writes
-    // the channel indices.
-    WriteImageInt16(Doc().WriteImage().data(), generated.back(), 0);
-    ASSERT_TRUE(Doc().GetHelper()->CheckChannelCount(false));
-    EXPECT_EQ(Packed(Doc().GetImage()), kept);
-
-    // What is saved holds both groups, read back from the file.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const std::string file = folder.filePath(QStringLiteral("Telemetry.K17")).toStdString();
-    Doc().GetFiler()->Save(file);
-    CDeviceConfigT<Dev_WFT> reopened;
-    ASSERT_TRUE(reopened.GetFiler()->Load(file));
-    EXPECT_EQ(Packed(reopened.GetImage()), kept);
-    ASSERT_TRUE(reopened.GetTelemetry()->LoadFromImage());
-    ASSERT_EQ(reopened.GetTelemetry()->GetGroup(1).GetChannelCount(), 1);
-    EXPECT_EQ(reopened.GetTelemetry()->GetGroup(1).GetChannel(0)->GetChannelId(), 301);
 }

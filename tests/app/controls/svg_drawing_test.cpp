@@ -57,8 +57,9 @@ TEST(SvgNumber, IsWhatTheGeneratorsStreamWrites)
         double any = 0;
         std::memcpy(&any, &bits, sizeof any);
         values.push_back(any);
-        values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
-                                    static_cast<int>(random() % 400) - 200));
+        // One draw a statement, so that every compiler draws the same values.
+        const int exponent = static_cast<int>(random() % 400) - 200;
+        values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random), exponent));
     }
     for (const double value : values) {
         std::string text;
