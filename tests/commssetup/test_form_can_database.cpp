@@ -245,6 +245,67 @@ TEST_F(FormCanDatabase, ChosenSignalsBecomeTheTemplatesMessagesAndOkKeepsThem)
     EXPECT_EQ(m_record.GetEntry(16).GetMultiplier(), 4);
 }
 
+// The template's identifier kind is the user's choice: the chooser greys
+// each message of the other kind with its reason before OK, whichever kind
+// the file's first message is, and the import leaves the choice as it was.
+TEST_F(FormCanDatabase, TheChooserGreysMessagesOfTheOtherIdentifierKindBeforeOk)
+{
+    const std::string pgn = "BO_ 2566869221 Pgn: 8 Ecu\n SG_ Boost : 7|8@0+ (1,0) [0|255] \"kPa\" Logger\n"
+                            " SG_ Flow : 15|8@0+ (1,0) [0|255] \"\" Logger\n";
+    const std::string engine = "BO_ 1280 Engine: 8 Ecu\n SG_ Rpm : 5|14@0+ (1,0) [0|16383] \"rpm\" Logger\n"
+                               " SG_ Coolant : 23|8@0- (0.5,-40) [-104|23.5] \"C\" Logger\n";
+    const struct {
+        bool extended;
+        std::string file;
+    } cases[] = {
+        {false, "BU_: Ecu\n" + pgn + engine},
+        {true, "BU_: Ecu\n" + engine + pgn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extended ? "extended" : "standard");
+        CAN_COMMS_SETUP record = m_record;
+        TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &record);
+        (c.extended ? form.RadioButtonExtended : form.RadioButtonStandard)->setChecked(true);
+        const QString reason = QStringLiteral("a template holds either standard or extended identifiers; this one "
+                                              "holds %1 ones").arg(c.extended ? "extended" : "standard");
+        DialogScript dialogs;
+        QString report;
+        dialogs.File(Put("mixed.dbc", c.file))
+            .Choose([&](TFormCanDatabaseImport& chooser) {
+                ASSERT_EQ(MessageCount(chooser), 2);
+                const ChooserRow other = MessageRow(chooser, 0);
+                const ChooserRow held = MessageRow(chooser, 1);
+                EXPECT_EQ(other.Text(0), QString::fromLatin1(c.extended ? "Engine" : "Pgn"));
+                EXPECT_EQ(other.Text(4), reason);
+                EXPECT_EQ(other.CheckState(), Qt::Unchecked);
+                EXPECT_FALSE(other.Flags() & Qt::ItemIsUserCheckable);
+                ASSERT_EQ(other.ChildCount(), 2);
+                for (int n = 0; n < other.ChildCount(); ++n) {
+                    EXPECT_EQ(other.Child(n).Text(4), reason);
+                    EXPECT_EQ(other.Child(n).CheckState(), Qt::Unchecked);
+                    EXPECT_EQ(other.Child(n).Flags(), Qt::NoItemFlags) << "greyed";
+                }
+                EXPECT_EQ(held.Text(4), QString());
+                EXPECT_EQ(held.CheckState(), Qt::Checked);
+                // Ticking the whole file takes only the messages of the template's kind.
+                chooser.Tick(0, -1, true);
+                EXPECT_EQ(other.CheckState(), Qt::Unchecked);
+                EXPECT_EQ(chooser.Chosen().size(), 2u);
+            })
+            .Report(&report);
+        kvrtest::ScriptedPrompts prompts;
+        form.ButtonImportDatabaseClick();
+        EXPECT_EQ(report, QStringLiteral("Imported 2 signals of 1 message.\n"));
+        EXPECT_EQ(form.RadioButtonExtended->isChecked(), c.extended);
+        EXPECT_EQ(form.RadioButtonStandard->isChecked(), !c.extended);
+        form.ButtonOkClick();
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(record.IsExtended(), c.extended);
+        EXPECT_EQ(record.GetBaseAddress(), c.extended ? 0x18FF50E5u : 0x500u);
+        EXPECT_EQ(record.GetChannelCount(0), 2);
+    }
+}
+
 TEST_F(FormCanDatabase, AMessageOfAnIdentifierHeldIsReplacedOnlyWhenTheUserSaysSo)
 {
     const std::string path = Put("ecu.dbc", kTwoMessages);
