@@ -21,8 +21,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
 
@@ -651,25 +655,38 @@ TEST_F(FormCanDatabase, TheChooserShowsCoarserChannelsAndRawValuesNoChannelHolds
 }
 
 // The report box is as wide as its longest line, within the screen's work
-// area (a longer line scrolls), and as high as its lines where that fits.
+// area (a longer line wraps, never cut behind a scroll bar sideways), and as
+// high as its lines, as they wrap, where that fits.
 TEST_F(FormCanDatabase, TheReportBoxIsWideEnoughForItsLinesWithinTheScreen)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const int nameLength : {30, 400}) {
-        SCOPED_TRACE(nameLength);
+    // Names whose notes fit a line, wrap, and wrap to more lines than the
+    // box holds by their count alone.
+    const struct {
+        int nameLength;
+        int signalCount;
+    } cases[] = {{30, 1}, {400, 1}, {400, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signalCount) + " of " + std::to_string(c.nameLength));
         CAN_COMMS_SETUP record = m_record;
         TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &record);
-        const std::string name = "Signal" + std::string(static_cast<std::size_t>(nameLength), 'x');
-        // Its note says the name the channel gets instead.
-        const std::string path = Put("long.dbc", "BO_ 1280 Engine: 8 Ecu\n SG_ " + name
-                                                     + " : 7|8@0+ (1,0) [0|255] \"\" X\n");
+        // Each note says the name the channel gets instead.
+        std::string text = "BO_ 1280 Engine: 8 Ecu\n";
+        std::vector<std::string> names;
+        for (int n = 0; n < c.signalCount; ++n) {
+            names.push_back("Signal" + std::to_string(n) + std::string(static_cast<std::size_t>(c.nameLength), 'x'));
+            text += " SG_ " + names.back() + " : " + std::to_string(7 + 8 * n) + "|8@0+ (1,0) [0|255] \"\" X\n";
+        }
         DialogScript dialogs;
         QString report;
         int widest = 0;
         QSize box;
         QSize memo;
         bool inside = false;
-        dialogs.File(path)
+        int sideways = -1;
+        int below = -1;
+        int noteLines = 0;
+        dialogs.File(Put("long.dbc", text))
             .Choose([](TFormCanDatabaseImport&) {})
             .Report(&report, [&](TFormMemoMessageBox& shown) {
                 for (const QString& line : shown.MemoMessage->toPlainText().split(QLatin1Char('\n')))
@@ -678,19 +695,30 @@ TEST_F(FormCanDatabase, TheReportBoxIsWideEnoughForItsLinesWithinTheScreen)
                 box = shown.frameGeometry().size();
                 memo = shown.MemoMessage->size();
                 inside = shown.rect().contains(shown.MemoMessage->geometry());
+                QCoreApplication::processEvents();
+                sideways = shown.MemoMessage->horizontalScrollBar()->maximum();
+                below = shown.MemoMessage->verticalScrollBar()->maximum();
+                const QTextBlock note = shown.MemoMessage->document()->lastBlock();
+                EXPECT_TRUE(note.text().contains(QString::fromStdString(names.back())));
+                noteLines = note.layout() != nullptr ? note.layout()->lineCount() : 0;
                 shown.hide();
             });
         form.ButtonImportDatabaseClick();
-        ASSERT_TRUE(report.contains(QString::fromStdString(name))) << report.toStdString();
+        for (const std::string& name : names)
+            ASSERT_TRUE(report.contains(QString::fromStdString(name))) << report.toStdString();
         EXPECT_TRUE(inside) << "the box shows its whole list";
+        EXPECT_EQ(sideways, 0) << "a line is cut behind the scroll bar";
+        EXPECT_EQ(below, 0) << "the few lines are not all in sight";
         EXPECT_LE(box.width(), area.width());
         EXPECT_LE(box.height(), area.height());
-        if (nameLength == 30) {
+        if (c.nameLength == 30) {
             EXPECT_GT(widest, 374);
             EXPECT_GT(memo.width(), widest) << "the longest line is cut";
+            EXPECT_EQ(noteLines, 1);
         } else {
             EXPECT_GT(widest, area.width());
             EXPECT_GT(box.width(), area.width() - 40) << "as wide as the screen allows";
+            EXPECT_GE(noteLines, 2) << "the note wraps";
         }
     }
 }
