@@ -117,27 +117,31 @@ public:
         }
         m_pool = TemplateChannelPool(m_channels, m_request.IsChannelFree, m_setup);
 
-        // A message with something to import has a signal that can be laid
-        // out: the first such is never over another.
+        // A message with something to import is of the template's
+        // identifier kind, which is the user's choice, and has a signal that
+        // can be laid out: the first such is never over another.
         std::vector<std::size_t> importable;
         for (const auto& [m, picked] : chosen) {
             if (importable.size() == 2)
                 break;
-            if (std::any_of(picked.begin(), picked.end(), [&](const CanDatabaseSignalRef& ref) { return CanLay(ref); }))
+            if (OfTemplateKind(m)
+                && std::any_of(picked.begin(), picked.end(), [&](const CanDatabaseSignalRef& ref) { return CanLay(ref); }))
                 importable.push_back(m);
         }
         if (importable.empty()) {
-            for (const auto& [m, picked] : chosen)
-                Layouts(m, picked);
+            for (const auto& [m, picked] : chosen) {
+                if (OfTemplateKind(m))
+                    Layouts(m, picked);
+                else
+                    LeaveOutMessage(m, CanIdKindRefusal(m_setup.IsExtended()));
+            }
             return std::move(m_result);
         }
         const bool fresh = !hasChannels && !m_setup.IsCompound();
         if (fresh) {
             m_setup.SetFormat(Setup::kFixedBinary);
             m_setup.SetAlignment(0);
-            const DbcMessage& first = m_db.Messages[importable.front()];
-            m_setup.SetExtended(IsDbcExtended(first));
-            m_setup.SetBaseAddress(DbcRawId(first));
+            m_setup.SetBaseAddress(DbcRawId(m_db.Messages[importable.front()]));
             if (importable.size() > 1) {
                 m_setup.SetCompound(true);
                 for (int slot = 0; slot < Setup::kMessageCount; ++slot)
@@ -148,6 +152,10 @@ public:
         // A message with something to import that finds no place is told
         // as a whole: its signals go with it.
         for (const auto& [m, picked] : chosen) {
+            if (!OfTemplateKind(m)) {
+                LeaveOutMessage(m, CanIdKindRefusal(m_setup.IsExtended()));
+                continue;
+            }
             if (std::none_of(picked.begin(), picked.end(), [&](const CanDatabaseSignalRef& ref) { return CanLay(ref); })) {
                 Layouts(m, picked);
                 continue;
@@ -174,6 +182,8 @@ private:
     {
         m_result.LeftOut.push_back({m_db.Messages[m].Name.Str(), signal.Name.Str(), reason});
     }
+
+    bool OfTemplateKind(std::size_t m) const { return IsDbcExtended(m_db.Messages[m]) == m_setup.IsExtended(); }
 
     bool CanLay(const CanDatabaseSignalRef& ref) const
     {
@@ -222,11 +232,6 @@ private:
         const DbcMessage& message = m_db.Messages[m];
         const bool extended = IsDbcExtended(message);
         const std::uint32_t id = DbcRawId(message);
-        if (extended != m_setup.IsExtended()) {
-            LeaveOutMessage(m, std::string("a template holds either standard or extended identifiers; this one holds ")
-                                   + (m_setup.IsExtended() ? "extended" : "standard") + " ones");
-            return std::nullopt;
-        }
         if (!m_setup.IsCompound()) {
             if (m_placedSingle || (m_setup.CountEntriesWithChannel(false) > 0 && id != m_setup.GetBaseAddress())) {
                 LeaveOutMessage(m, "the single-message template holds the message of identifier "

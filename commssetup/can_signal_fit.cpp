@@ -1,6 +1,7 @@
 #include "commssetup/can_signal_fit.h"
 
 #include "channels/units/data_types.h"
+#include "comms/dbc_reader.h"
 #include "commssetup/can_database_import.h"
 #include "commssetup/can_database_scaling.h"
 
@@ -249,14 +250,23 @@ CanSignalFit FitCanSignal(const DbcMessage& message, const DbcSignal& signal, co
     return fit;
 }
 
-bool JudgeCanDatabase(const DbcDatabase& database, const CanChannelPool& pool, CanDatabaseJudgement& judgement,
-                      std::atomic<std::size_t>* done, const std::atomic<bool>* cancel)
+std::string CanIdKindRefusal(bool templateExtended)
+{
+    return std::string("a template holds either standard or extended identifiers; this one holds ")
+           + (templateExtended ? "extended" : "standard") + " ones";
+}
+
+bool JudgeCanDatabase(const DbcDatabase& database, const CanChannelPool& pool, bool templateExtended,
+                      CanDatabaseJudgement& judgement, std::atomic<std::size_t>* done,
+                      const std::atomic<bool>* cancel)
 {
     judgement = CanDatabaseJudgement();
+    judgement.TemplateExtended = templateExtended;
     const std::size_t messages = database.Messages.size();
     judgement.First.reserve(messages + 1);
     judgement.Refused.assign(messages, 0);
     judgement.Coarser.assign(messages, 0);
+    judgement.OtherIdKind.assign(messages, false);
     std::size_t total = 0;
     for (const DbcMessage& message : database.Messages) {
         judgement.First.push_back(total);
@@ -268,6 +278,15 @@ bool JudgeCanDatabase(const DbcDatabase& database, const CanChannelPool& pool, C
         if (cancel != nullptr && *cancel)
             return false;
         const DbcMessage& message = database.Messages[m];
+        if (IsDbcExtended(message) != templateExtended) {
+            judgement.OtherIdKind[m] = true;
+            judgement.Refused[m] = static_cast<std::uint32_t>(message.Signals.size());
+            std::fill_n(judgement.States.begin() + static_cast<std::ptrdiff_t>(judgement.First[m]),
+                        message.Signals.size(), CanDatabaseJudgement::kRefused);
+            if (done != nullptr)
+                *done = m + 1;
+            continue;
+        }
         for (std::size_t s = 0; s < message.Signals.size(); ++s) {
             const CanSignalFit fit = FitCanSignal(message, message.Signals[s], pool);
             std::uint8_t& state = judgement.States[judgement.First[m] + s];

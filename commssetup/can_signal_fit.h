@@ -42,9 +42,15 @@ struct CanSignalFit {
 
 CanSignalFit FitCanSignal(const DbcMessage& message, const DbcSignal& signal, const CanChannelPool& pool);
 
+// Why a template of the identifier kind (extended or standard) takes no
+// message of the other kind.
+std::string CanIdKindRefusal(bool templateExtended);
+
 // What the chooser shows of every signal before the import: whether it
 // can be taken, and whether only a coarser channel holds it, judged as the
-// import judges it against the channels free now.
+// import judges it against the channels free now and the identifier kind
+// the template holds (every signal of a message of the other kind is
+// refused, for its message's reason).
 struct CanDatabaseJudgement {
     static constexpr std::uint8_t kRefused = 1;
     static constexpr std::uint8_t kCoarser = 2;
@@ -55,11 +61,16 @@ struct CanDatabaseJudgement {
     // Per message.
     std::vector<std::uint32_t> Refused;
     std::vector<std::uint32_t> Coarser;
+    // Per message: of the identifier kind the template does not hold.
+    std::vector<bool> OtherIdKind;
+    bool TemplateExtended = false;
 
     std::uint8_t State(std::size_t message, std::size_t signal) const { return States[First[message] + signal]; }
 };
 
-// May run on any thread. done counts the messages judged; a cancel set
-// stops the judging, and the answer is then false.
-bool JudgeCanDatabase(const DbcDatabase& database, const CanChannelPool& pool, CanDatabaseJudgement& judgement,
+// Judged for a template of extended identifiers, or of standard ones. May
+// run on any thread. done counts the messages judged; a cancel set stops
+// the judging, and the answer is then false.
+bool JudgeCanDatabase(const DbcDatabase& database, const CanChannelPool& pool, bool templateExtended,
+                      CanDatabaseJudgement& judgement,
                       std::atomic<std::size_t>* done = nullptr, const std::atomic<bool>* cancel = nullptr);

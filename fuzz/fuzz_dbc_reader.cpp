@@ -69,7 +69,9 @@ void Import(const DbcDatabase& database)
             request.Chosen.insert({m, s});
     request.ConfirmReplace = [](const std::string&, std::uint32_t) { return true; };
     ChannelList channels(SpareChannels());
+    // A template of the first message's identifier kind, so that both kinds are imported.
     CAN_COMMS_SETUP setup;
+    setup.SetExtended(!database.Messages.empty() && IsDbcExtended(database.Messages.front()));
     const CanDatabaseImportResult result = ImportCanDatabase(request, setup, channels);
     KVR_FUZZ_REQUIRE(result.SignalsImported <= CAN_COMMS_SETUP::kEntryCount);
     KVR_FUZZ_REQUIRE(result.MessagesImported <= (setup.IsCompound() ? CAN_COMMS_SETUP::kMessageCount : 1));

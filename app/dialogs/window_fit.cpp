@@ -1,7 +1,12 @@
 #include "app/dialogs/window_fit.h"
 
+#include "app/dialogs/file_dialog_fit.h"
+#include "foundation/form_placement.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -159,8 +164,16 @@ bool CWindowFitter::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         const bool fitted = IsFittedWindow(widget);
-        if (fitted)
+        if (fitted) {
+            if (auto* files = qobject_cast<QFileDialog*>(widget))
+                FitFileDialogColumns(*files);
+            // A dialog its own code does not place is placed over its owner
+            // here, as the dialog would place itself when shown: moved into
+            // the work area below, it would place itself no more.
+            if (qobject_cast<QDialog*>(widget) != nullptr && !widget->testAttribute(Qt::WA_Moved))
+                CenterFormOnOwner(widget);
             FitWindowToScreen(widget);
+        }
         // The frame is known once the window manager has framed the window,
         // by the time it is exposed: fitted again then by that frame.
         const bool main = widget->isWindow() && qobject_cast<const QMainWindow*>(widget) != nullptr;

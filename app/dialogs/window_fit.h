@@ -14,7 +14,9 @@ class QWidget;
 // would be larger than the screen's work area opens at a size that fits, as
 // far as its least size allows (windows designed larger than a small screen
 // scroll or shrink), no window opens past the area's edges, and a window
-// too narrow for its title opens wide enough for it where it may. Installed
+// too narrow for its title opens wide enough for it where it may. A dialog
+// that does not place itself opens over its owner, and a file window with
+// the columns of its file list whole (see FitFileDialogColumns). Installed
 // once on the application, so that every window of the program is fitted
 // as it is first shown, and again by its own frame once the window manager
 // has framed it (the main window too, which fits itself when shown): a frame

@@ -98,7 +98,9 @@ int WindowThread(const DbcDatabase& database, const CanChannelPool& pool, CanDat
     request.ConfirmReplace = [](const std::string&, std::uint32_t) { return true; };
     chooser.hide();
     ChannelList channels(Spares());
+    // The file's identifiers are extended: a template of those.
     CAN_COMMS_SETUP setup;
+    setup.SetExtended(true);
     const CanDatabaseImportResult result = ImportCanDatabase(request, setup, channels);
     TFormMemoMessageBox box(nullptr);
     FillCanDatabaseReport(box, nullptr, QStringLiteral("Import"), QStringLiteral("Imported"),
@@ -112,7 +114,7 @@ void BM_JudgeSixtyMegabytes(benchmark::State& state)
     const CanChannelPool pool(Spares(), nullptr, {});
     for (auto _ : state) {
         CanDatabaseJudgement judgement;
-        if (!JudgeCanDatabase(reading.Database, pool, judgement)) {
+        if (!JudgeCanDatabase(reading.Database, pool, true, judgement)) {
             state.SkipWithError("the judging stopped");
             break;
         }
@@ -128,7 +130,7 @@ void BM_WindowThreadSixtyMegabytes(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         CanDatabaseJudgement judgement;
-        JudgeCanDatabase(reading.Database, pool, judgement);
+        JudgeCanDatabase(reading.Database, pool, true, judgement);
         state.ResumeTiming();
         if (WindowThread(reading.Database, pool, std::move(judgement), reading) != 16 * 8) {
             state.SkipWithError("the template was not filled");
@@ -169,7 +171,7 @@ double PeakMemory()
         const DbcReading reading = ReadDbcText(std::move(bytes));
         const CanChannelPool pool(Spares(), nullptr, {});
         CanDatabaseJudgement judgement;
-        JudgeCanDatabase(reading.Database, pool, judgement);
+        JudgeCanDatabase(reading.Database, pool, true, judgement);
         WindowThread(reading.Database, pool, std::move(judgement), reading);
     }
     const long long peak = StatusKilobytes("VmHWM:");

@@ -144,6 +144,8 @@ QVariant CanDatabaseChoiceModel::MessageData(std::size_t m, int column, int role
         return cycle > 0 ? QStringLiteral("%1 ms").arg(cycle) : QString();
     }
     case ColumnReason:
+        if (m_judgement.OtherIdKind[m])
+            return QString::fromStdString(CanIdKindRefusal(m_judgement.TemplateExtended));
         // Told on the message's own row too, for a message shown folded.
         return m_judgement.Refused[m] > 0
                    ? CountedText(m_judgement.Refused[m], QStringLiteral("signal")) + QStringLiteral(" cannot be taken")
@@ -170,6 +172,8 @@ QVariant CanDatabaseChoiceModel::SignalData(std::size_t m, std::size_t s, int co
         return SignalText(signal);
     const bool refused = (state & CanDatabaseJudgement::kRefused) != 0;
     const bool coarser = (state & CanDatabaseJudgement::kCoarser) != 0;
+    if (column == ColumnReason && refused && m_judgement.OtherIdKind[m])
+        return QString::fromStdString(CanIdKindRefusal(m_judgement.TemplateExtended));
     if ((column == ColumnReason && refused) || (column == ColumnWarning && coarser)) {
         // Worked out again for the rows shown only: what the judgement found.
         const CanSignalFit fit = FitCanSignal(message, signal, m_pool);

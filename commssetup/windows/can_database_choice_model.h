@@ -12,9 +12,10 @@
 // The messages of a CAN database with their signals, each signal ticked or
 // not, as the import's chooser shows them: a message row gives its node,
 // identifier and cycle time and how many of its signals cannot be taken or
-// take a coarser channel; a signal row its layout and unit, and why it
-// cannot be taken (it is then greyed and cannot be ticked) or that it
-// takes a coarser channel. The judgement of every signal is made before;
+// take a coarser channel (or, for a message of the identifier kind the
+// template does not hold, why none can); a signal row its layout and unit,
+// and why it cannot be taken (it is then greyed and cannot be ticked) or
+// that it takes a coarser channel. The judgement of every signal is made before;
 // the texts are made only for the rows shown, so a database of a million
 // signals costs a few bytes a signal.
 class CanDatabaseChoiceModel : public QAbstractItemModel {

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
@@ -37,6 +38,23 @@ std::vector<QString> Texts(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         texts.push_back(Utf8(line));
     return texts;
+}
+
+// The lines the text takes when wrapped in the width, as the memo wraps it.
+int WrappedLines(const QString& text, const QFont& font, int width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    int count = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++count;
+    }
+    layout.endLayout();
+    return std::max(1, count);
 }
 
 // The work area of the owner's screen, else of the primary one.
@@ -114,18 +132,13 @@ void FillCanDatabaseReport(TFormMemoMessageBox& box, const QWidget* owner, const
     const QFontMetrics metrics = box.MemoMessage->fontMetrics();
     for (std::size_t n = 0; n < measured; ++n)
         widest = std::max(widest, metrics.horizontalAdvance(*longest[n]));
-    const int lineCount = std::max(1, static_cast<int>(lines.size()));
-    // Held once, in the document, from here on.
     longest = std::vector<const QString*>();
-    lines = std::vector<QString>();
-    // One text at once: a line at a time would lay the document out again each time.
-    box.MemoMessage->setPlainText(text);
-    text = QString();
-    box.MemoMessage->moveCursor(QTextCursor::Start);
 
-    // The memo wide and high enough for its lines, the box around it (its
-    // height the box works out as it is shown), both within the work area
-    // with the frame a window gets.
+    // The memo wide enough for its lines and high enough for them as they
+    // wrap in that width, the box around it (its height the box works out
+    // as it is shown), both within the work area with the frame a window
+    // gets. A line wider than the area wraps (a name without a blank
+    // anywhere), so nothing is cut behind a scroll bar sideways.
     const QMargins frame = AssumedFrameMargins();
     const QRect area = WorkArea(owner);
     const int aroundWidth = 2 * box.MemoMessage->x();
@@ -136,10 +149,27 @@ void FillCanDatabaseReport(TFormMemoMessageBox& box, const QWidget* owner, const
     const int border = 2 * box.MemoMessage->frameWidth()
                        + 2 * static_cast<int>(std::ceil(box.MemoMessage->document()->documentMargin())) + 4;
     const int width = std::min(std::max(widest + scrollBar + border, box.MemoMessage->width()), mostWidth);
-    const int height = std::min(std::max(lineCount * metrics.lineSpacing() + scrollBar + border,
+    const int textWidth = std::max(1, width - scrollBar - border);
+    // Laid out only as far as the most the memo may show: past that it scrolls.
+    int textHeight = 0;
+    for (const QString& line : lines) {
+        textHeight += WrappedLines(line, box.MemoMessage->font(), textWidth) * metrics.lineSpacing();
+        if (textHeight > mostHeight)
+            break;
+    }
+    const int height = std::min(std::max(std::max(textHeight, metrics.lineSpacing()) + border,
                                          box.MemoMessage->height()),
                                 mostHeight);
+    // Held once, in the document, from here on.
+    lines = std::vector<QString>();
+    box.MemoMessage->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box.MemoMessage->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box.MemoMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box.MemoMessage->resize(width, height);
+    // One text at once: a line at a time would lay the document out again each time.
+    box.MemoMessage->setPlainText(text);
+    text = QString();
+    box.MemoMessage->moveCursor(QTextCursor::Start);
     box.setFixedSize(width + aroundWidth, height + aroundHeight);
 }
 

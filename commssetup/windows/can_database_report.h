@@ -17,8 +17,9 @@ class TFormMemoMessageBox;
 std::vector<QString> CanDatabaseImportReport(const DbcReading& reading, const CanDatabaseImportResult& result);
 
 // Gives the box the lines under the top text, the box wide and high enough
-// for them within the work area of the owner's screen (its list scrolls
-// beyond that). The lines are given up as the box takes them.
+// for them within the work area of the owner's screen: a line wider than
+// that wraps, and the list scrolls down past its height. The lines are
+// given up as the box takes them.
 void FillCanDatabaseReport(TFormMemoMessageBox& box, const QWidget* owner, const QString& caption, const QString& top,
                            std::vector<QString> lines);
 

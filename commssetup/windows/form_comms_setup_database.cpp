@@ -41,7 +41,7 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 // thread of its own while the progress window shows how far it is and
 // offers Cancel; the window's thread keeps answering.
 CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, const CanChannelPool& pool,
-                                 CanDatabaseJudgement& judgement, bool& cancelled)
+                                 bool templateExtended, CanDatabaseJudgement& judgement, bool& cancelled)
 {
     DbcReadProgress progress;
     CanDatabaseFile file;
@@ -54,7 +54,8 @@ CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, co
                 progress.Done = 0;
                 progress.Total = file.Reading.Database.Messages.size();
                 judging = true;
-                if (!JudgeCanDatabase(file.Reading.Database, pool, judgement, &progress.Done, &progress.Cancel))
+                if (!JudgeCanDatabase(file.Reading.Database, pool, templateExtended, judgement, &progress.Done,
+                                      &progress.Cancel))
                     file.Reading.Cancelled = true;
             }
         } catch (const std::exception&) { // memory ran out: said, not thrown off the thread
@@ -153,7 +154,7 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
     const CanChannelPool pool = TemplateChannelPool(*channels, isFree, m_can);
     CanDatabaseJudgement judgement;
     bool cancelled = false;
-    const CanDatabaseFile file = ReadWithProgress(this, fileName, pool, judgement, cancelled);
+    const CanDatabaseFile file = ReadWithProgress(this, fileName, pool, m_can.IsExtended(), judgement, cancelled);
     if (cancelled)
         return;
     if (!file.Refusal.isEmpty()) {

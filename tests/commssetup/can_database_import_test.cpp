@@ -197,6 +197,7 @@ TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
                                 " SG_ Spare : 44|4@1+ (1,0) [0|15] \"\" X\n"
                                 " SG_ Inside : 39|8@0+ (1,0) [0|255] \"\" X\n");
     CAN_COMMS_SETUP setup;
+    setup.SetExtended(true);
     const CanDatabaseImportResult result = Import(db, setup);
     EXPECT_EQ(result.MessagesImported, 1);
     EXPECT_EQ(result.SignalsImported, 5);
@@ -312,6 +313,53 @@ TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
             ? std::vector<std::int16_t> {b1, setup.GetEntry(17).GetReceivedChannel()}
             : std::vector<std::int16_t> {};
         EXPECT_EQ(result.RemovedChannels, given);
+    }
+}
+
+// The identifier kind is the template's, chosen by the user: an import into
+// a fresh template keeps it, whatever kind the file's first message is, and
+// leaves out the messages of the other kind with the reason the chooser
+// gives each of their signals before OK.
+TEST_F(CanDatabaseImport, AnImportKeepsTheTemplatesIdentifierKind)
+{
+    const char* const kEngine = "BO_ 2566869221 Engine: 8 E\n SG_ Rpm : 7|16@0+ (1,0) [0|16000] \"rpm\" X\n";
+    const char* const kChassis = "BO_ 1280 Chassis: 8 E\n SG_ Oil : 7|8@0+ (4,0) [0|1020] \"kPa\" X\n"
+                                 " SG_ Gear : 15|4@0+ (1,0) [0|15] \"\" X\n";
+    const struct {
+        bool extended;
+        std::string file;
+        const char* leftOut;
+        std::uint32_t base;
+    } cases[] = {
+        {false, std::string(kEngine) + kChassis, "Engine", 0x500},
+        {true, std::string(kChassis) + kEngine, "Chassis", 0x18FF50E5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extended ? "extended" : "standard");
+        const DbcDatabase db = Read(c.file);
+        const CanChannelPool pool(*Doc.Document.GetChannelList(), nullptr, {});
+        CanDatabaseJudgement judgement;
+        ASSERT_TRUE(JudgeCanDatabase(db, pool, c.extended, judgement));
+        CAN_COMMS_SETUP setup;
+        setup.SetExtended(c.extended);
+        const CanDatabaseImportResult result = Import(db, setup);
+
+        const std::string reason = std::string("a template holds either standard or extended identifiers; this one "
+                                               "holds ") + (c.extended ? "extended" : "standard") + " ones";
+        EXPECT_EQ(CanIdKindRefusal(c.extended), reason);
+        EXPECT_EQ(LeftOutText(result), std::string(c.leftOut) + ": " + reason + "\n");
+        EXPECT_EQ(setup.IsExtended(), c.extended);
+        EXPECT_FALSE(setup.IsCompound()) << "one message of the template's kind makes a single message";
+        EXPECT_EQ(setup.GetBaseAddress(), c.base);
+        EXPECT_EQ(result.MessagesImported, 1);
+        for (std::size_t m = 0; m < db.Messages.size(); ++m) {
+            const bool other = db.Messages[m].Name.Str() == c.leftOut;
+            SCOPED_TRACE(db.Messages[m].Name.Str());
+            EXPECT_EQ(judgement.OtherIdKind[m], other);
+            EXPECT_EQ(judgement.Refused[m], other ? db.Messages[m].Signals.size() : 0u);
+            for (std::size_t signal = 0; signal < db.Messages[m].Signals.size(); ++signal)
+                EXPECT_EQ(judgement.State(m, signal), other ? CanDatabaseJudgement::kRefused : 0);
+        }
     }
 }
 
@@ -542,7 +590,7 @@ TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
     };
     const CanChannelPool pool(channels, isFree, {});
     CanDatabaseJudgement judgement;
-    ASSERT_TRUE(JudgeCanDatabase(db, pool, judgement));
+    ASSERT_TRUE(JudgeCanDatabase(db, pool, false, judgement));
     CAN_COMMS_SETUP setup;
     const CanDatabaseImportResult result = ImportWhereFree(db, setup, isFree);
 
@@ -703,6 +751,7 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
         const char* name;
         const char* text;
         int imported;
+        bool extended = false;
     } files[] = {
         {"single-extended.dbc",
          "VERSION \"\"\nBU_: Ecu\nBO_ 2566869221 Engine: 8 Ecu\n"
@@ -713,7 +762,7 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
          " SG_ Flag : 56|1@1+ (1,0) [0|1] \"\" X\n"
          " SG_ Cut : 60|4@1+ (1,0) [0|15] \"\" X\n"
          "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;\nBA_ \"GenMsgCycleTime\" BO_ 2566869221 10;\n",
-         6},
+         6, true},
         {"compound-standard.dbc",
          "BO_ 1536 Pdm1: 8 Pdm\n SG_ Out1 : 7|16@0- (0.01,0) [-327.68|327.67] \"A\" X\n"
          " SG_ Out2 : 16|8@1+ (1,-100) [-100|155] \"\" X\n"
@@ -728,6 +777,7 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
         const std::string path = Path(file.name);
         std::ofstream(path, std::ios::binary) << file.text;
         CAN_COMMS_SETUP setup;
+        setup.SetExtended(file.extended);
         CanDatabaseImportResult result;
         ImportFile(path, setup, result);
         EXPECT_EQ(result.SignalsImported, file.imported) << LeftOutText(result);
@@ -915,6 +965,7 @@ TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryTakesSignalsThatSurviveAReopen)
            // Its 16 bits in steps of 0.1 km/h need a 32-bit channel: read as 4 bytes.
            " SG_ Wheel : 23|16@0+ (0.1,0) [0|6553.5] \"km/h\" X\n";
     CAN_COMMS_SETUP setup;
+    setup.SetExtended(true);
     CanDatabaseImportResult result;
     ImportFile(path, setup, result, &shipped.Channels());
     EXPECT_EQ(result.SignalsImported, 8) << LeftOutText(result);

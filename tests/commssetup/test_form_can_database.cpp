@@ -21,8 +21,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
 
@@ -243,6 +247,67 @@ TEST_F(FormCanDatabase, ChosenSignalsBecomeTheTemplatesMessagesAndOkKeepsThem)
     EXPECT_TRUE(m_record.IsCompound());
     EXPECT_EQ(m_record.GetChannelCount(0), 1);
     EXPECT_EQ(m_record.GetEntry(16).GetMultiplier(), 4);
+}
+
+// The template's identifier kind is the user's choice: the chooser greys
+// each message of the other kind with its reason before OK, whichever kind
+// the file's first message is, and the import leaves the choice as it was.
+TEST_F(FormCanDatabase, TheChooserGreysMessagesOfTheOtherIdentifierKindBeforeOk)
+{
+    const std::string pgn = "BO_ 2566869221 Pgn: 8 Ecu\n SG_ Boost : 7|8@0+ (1,0) [0|255] \"kPa\" Logger\n"
+                            " SG_ Flow : 15|8@0+ (1,0) [0|255] \"\" Logger\n";
+    const std::string engine = "BO_ 1280 Engine: 8 Ecu\n SG_ Rpm : 5|14@0+ (1,0) [0|16383] \"rpm\" Logger\n"
+                               " SG_ Coolant : 23|8@0- (0.5,-40) [-104|23.5] \"C\" Logger\n";
+    const struct {
+        bool extended;
+        std::string file;
+    } cases[] = {
+        {false, "BU_: Ecu\n" + pgn + engine},
+        {true, "BU_: Ecu\n" + engine + pgn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extended ? "extended" : "standard");
+        CAN_COMMS_SETUP record = m_record;
+        TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &record);
+        (c.extended ? form.RadioButtonExtended : form.RadioButtonStandard)->setChecked(true);
+        const QString reason = QStringLiteral("a template holds either standard or extended identifiers; this one "
+                                              "holds %1 ones").arg(c.extended ? "extended" : "standard");
+        DialogScript dialogs;
+        QString report;
+        dialogs.File(Put("mixed.dbc", c.file))
+            .Choose([&](TFormCanDatabaseImport& chooser) {
+                ASSERT_EQ(MessageCount(chooser), 2);
+                const ChooserRow other = MessageRow(chooser, 0);
+                const ChooserRow held = MessageRow(chooser, 1);
+                EXPECT_EQ(other.Text(0), QString::fromLatin1(c.extended ? "Engine" : "Pgn"));
+                EXPECT_EQ(other.Text(4), reason);
+                EXPECT_EQ(other.CheckState(), Qt::Unchecked);
+                EXPECT_FALSE(other.Flags() & Qt::ItemIsUserCheckable);
+                ASSERT_EQ(other.ChildCount(), 2);
+                for (int n = 0; n < other.ChildCount(); ++n) {
+                    EXPECT_EQ(other.Child(n).Text(4), reason);
+                    EXPECT_EQ(other.Child(n).CheckState(), Qt::Unchecked);
+                    EXPECT_EQ(other.Child(n).Flags(), Qt::NoItemFlags) << "greyed";
+                }
+                EXPECT_EQ(held.Text(4), QString());
+                EXPECT_EQ(held.CheckState(), Qt::Checked);
+                // Ticking the whole file takes only the messages of the template's kind.
+                chooser.Tick(0, -1, true);
+                EXPECT_EQ(other.CheckState(), Qt::Unchecked);
+                EXPECT_EQ(chooser.Chosen().size(), 2u);
+            })
+            .Report(&report);
+        kvrtest::ScriptedPrompts prompts;
+        form.ButtonImportDatabaseClick();
+        EXPECT_EQ(report, QStringLiteral("Imported 2 signals of 1 message.\n"));
+        EXPECT_EQ(form.RadioButtonExtended->isChecked(), c.extended);
+        EXPECT_EQ(form.RadioButtonStandard->isChecked(), !c.extended);
+        form.ButtonOkClick();
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(record.IsExtended(), c.extended);
+        EXPECT_EQ(record.GetBaseAddress(), c.extended ? 0x18FF50E5u : 0x500u);
+        EXPECT_EQ(record.GetChannelCount(0), 2);
+    }
 }
 
 TEST_F(FormCanDatabase, AMessageOfAnIdentifierHeldIsReplacedOnlyWhenTheUserSaysSo)
@@ -590,25 +655,38 @@ TEST_F(FormCanDatabase, TheChooserShowsCoarserChannelsAndRawValuesNoChannelHolds
 }
 
 // The report box is as wide as its longest line, within the screen's work
-// area (a longer line scrolls), and as high as its lines where that fits.
+// area (a longer line wraps, never cut behind a scroll bar sideways), and as
+// high as its lines, as they wrap, where that fits.
 TEST_F(FormCanDatabase, TheReportBoxIsWideEnoughForItsLinesWithinTheScreen)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const int nameLength : {30, 400}) {
-        SCOPED_TRACE(nameLength);
+    // Names whose notes fit a line, wrap, and wrap to more lines than the
+    // box holds by their count alone.
+    const struct {
+        int nameLength;
+        int signalCount;
+    } cases[] = {{30, 1}, {400, 1}, {400, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signalCount) + " of " + std::to_string(c.nameLength));
         CAN_COMMS_SETUP record = m_record;
         TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &record);
-        const std::string name = "Signal" + std::string(static_cast<std::size_t>(nameLength), 'x');
-        // Its note says the name the channel gets instead.
-        const std::string path = Put("long.dbc", "BO_ 1280 Engine: 8 Ecu\n SG_ " + name
-                                                     + " : 7|8@0+ (1,0) [0|255] \"\" X\n");
+        // Each note says the name the channel gets instead.
+        std::string text = "BO_ 1280 Engine: 8 Ecu\n";
+        std::vector<std::string> names;
+        for (int n = 0; n < c.signalCount; ++n) {
+            names.push_back("Signal" + std::to_string(n) + std::string(static_cast<std::size_t>(c.nameLength), 'x'));
+            text += " SG_ " + names.back() + " : " + std::to_string(7 + 8 * n) + "|8@0+ (1,0) [0|255] \"\" X\n";
+        }
         DialogScript dialogs;
         QString report;
         int widest = 0;
         QSize box;
         QSize memo;
         bool inside = false;
-        dialogs.File(path)
+        int sideways = -1;
+        int below = -1;
+        int noteLines = 0;
+        dialogs.File(Put("long.dbc", text))
             .Choose([](TFormCanDatabaseImport&) {})
             .Report(&report, [&](TFormMemoMessageBox& shown) {
                 for (const QString& line : shown.MemoMessage->toPlainText().split(QLatin1Char('\n')))
@@ -617,19 +695,30 @@ TEST_F(FormCanDatabase, TheReportBoxIsWideEnoughForItsLinesWithinTheScreen)
                 box = shown.frameGeometry().size();
                 memo = shown.MemoMessage->size();
                 inside = shown.rect().contains(shown.MemoMessage->geometry());
+                QCoreApplication::processEvents();
+                sideways = shown.MemoMessage->horizontalScrollBar()->maximum();
+                below = shown.MemoMessage->verticalScrollBar()->maximum();
+                const QTextBlock note = shown.MemoMessage->document()->lastBlock();
+                EXPECT_TRUE(note.text().contains(QString::fromStdString(names.back())));
+                noteLines = note.layout() != nullptr ? note.layout()->lineCount() : 0;
                 shown.hide();
             });
         form.ButtonImportDatabaseClick();
-        ASSERT_TRUE(report.contains(QString::fromStdString(name))) << report.toStdString();
+        for (const std::string& name : names)
+            ASSERT_TRUE(report.contains(QString::fromStdString(name))) << report.toStdString();
         EXPECT_TRUE(inside) << "the box shows its whole list";
+        EXPECT_EQ(sideways, 0) << "a line is cut behind the scroll bar";
+        EXPECT_EQ(below, 0) << "the few lines are not all in sight";
         EXPECT_LE(box.width(), area.width());
         EXPECT_LE(box.height(), area.height());
-        if (nameLength == 30) {
+        if (c.nameLength == 30) {
             EXPECT_GT(widest, 374);
             EXPECT_GT(memo.width(), widest) << "the longest line is cut";
+            EXPECT_EQ(noteLines, 1);
         } else {
             EXPECT_GT(widest, area.width());
             EXPECT_GT(box.width(), area.width() - 40) << "as wide as the screen allows";
+            EXPECT_GE(noteLines, 2) << "the note wraps";
         }
     }
 }

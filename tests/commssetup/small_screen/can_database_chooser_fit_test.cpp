@@ -73,7 +73,8 @@ TEST(CanDatabaseChooserFit, TheScreenIsTheSmallOne)
 }
 
 // The longest reasons and warnings the import gives: raw values no channel
-// holds, a coarser channel for the raw values, the byte order.
+// holds, a coarser channel for the raw values, the byte order. Extended
+// identifiers, for the template's.
 TEST(CanDatabaseChooserFit, EveryReasonAndWarningIsShownWhole)
 {
     const DbcReading reading = ReadDbcText(
@@ -82,18 +83,18 @@ TEST(CanDatabaseChooserFit, EveryReasonAndWarningIsShownWhole)
         " SG_ Crankshaft_Revolution_Counter : 7|16@0+ (1,0) [0|65535] \"\" X\n"
         " SG_ Oil_Pressure_Sensor_Raw : 16|16@1+ (1,0) [0|65535] \"\" X\n"
         " SG_ Vehicle_Identification_Serial : 39|32@0+ (1,0) [0|4294967295] \"\" X\n"
-        "BO_ 1280 Chassis_Thermal: 8 Powertrain_Control_Module\n"
+        "BO_ 2147484928 Chassis_Thermal: 8 Powertrain_Control_Module\n"
         " SG_ Coolant_Temperature_Fine : 7|16@0+ (0.01,0) [0|655.35] \"C\" X\n"
         " SG_ Gear : 23|8@0+ (1,0) [0|8] \"\" X\n"
-        "BO_ 1281 Chassis_Dynamics: 8 Powertrain_Control_Module\n"
+        "BO_ 2147484929 Chassis_Dynamics: 8 Powertrain_Control_Module\n"
         " SG_ Yaw_Rate : 7|16@0- (0.0625,0) [-2048|2047.9375] \"deg/s\" X\n"
         " SG_ Lambda_Sensor_Heater_Duty : 48|8@1+ (0.5,0) [0|127.5] \"lambda\" X\n"
-        "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;\nBA_ \"GenMsgCycleTime\" BO_ 1280 20;\n");
+        "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;\nBA_ \"GenMsgCycleTime\" BO_ 2147484928 20;\n");
     ASSERT_TRUE(reading.Parsed()) << reading.Error;
     const ChannelList channels = Spares();
     const CanChannelPool pool(channels, nullptr, {});
     CanDatabaseJudgement judgement;
-    ASSERT_TRUE(JudgeCanDatabase(reading.Database, pool, judgement));
+    ASSERT_TRUE(JudgeCanDatabase(reading.Database, pool, true, judgement));
     TFormCanDatabaseImport chooser(nullptr, reading.Database, pool, judgement, QStringLiteral("powertrain.dbc"));
     chooser.show();
 
