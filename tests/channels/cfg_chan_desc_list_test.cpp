@@ -473,7 +473,7 @@ TEST(CfgChanDescListTest, AWriteInsideABatchIsSeenByItsNextLookup)
         ASSERT_TRUE(f.list.IsIndexed());
         std::optional<CImageWriteHandle> held;
         if (heldOver)
-            held.emplace(&f.writes, f.list.Bytes());
+            held.emplace(f.writes.Open(f.list.Bytes()));
         // Read through the const list: its editor would drop the index.
         const std::vector<CCfgChanDesc>& descs = std::as_const(f.list).GetDescs();
         CCfgChanDescList::CLookupBatch batch(&f.list);
@@ -481,7 +481,7 @@ TEST(CfgChanDescListTest, AWriteInsideABatchIsSeenByItsNextLookup)
         if (heldOver) {
             ASSERT_TRUE(held->SetWord(20, 15));
         } else {
-            CImageWriteHandle image(&f.writes, f.list.Bytes());
+            CImageWriteHandle image = f.writes.Open(f.list.Bytes());
             ASSERT_TRUE(image.SetWord(20, 15));
         }
         EXPECT_EQ(f.list.Find(11), nullptr);
