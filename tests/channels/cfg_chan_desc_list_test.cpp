@@ -190,7 +190,7 @@ TEST(CfgChanDescListTest, BatchedLookupsAnswerAsTheWalkDoes)
     list.Add(24, false, 11);
     list.Add(28, true, -5);
 
-    std::vector<const CCfgChanDesc*> walked;
+    std::vector<CCfgChanDescList::CFound> walked;
     for (std::int16_t id = -6; id <= 12; ++id)
         walked.push_back(list.Find(id));
     {
@@ -221,6 +221,11 @@ const CCfgChanDesc* WalkedFind(const CCfgChanDescList& list, std::int16_t id)
 std::int32_t IdentOffset(const CCfgChanDesc* desc)
 {
     return desc != nullptr ? desc->GetIdentOffset() : -1;
+}
+
+std::int32_t IdentOffset(const CCfgChanDescList::CFound& found)
+{
+    return found ? found->GetIdentOffset() : -1;
 }
 
 // Inputs and outputs of 7, 9 and 11, some of them suppressed or disabled
