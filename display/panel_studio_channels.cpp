@@ -266,11 +266,13 @@ void CPanelStudioChannels::WriteRssConfig()
                 writer.Message(kHighestRateIndex, m_canBus, next, {{kKindAlarmText, offset, value, 0, 0}});
             ++next;
         }
-        writer.Message(kHighestRateIndex, m_canBus, next++, {{kKindAlarmState, 0, 0, 0, 0}, {kKindAlarmState, 0, 1, 0, 0}});
+        writer.Message(kHighestRateIndex, m_canBus, next++,
+                       {{kKindAlarmState, 0, 0, 0, 0}, {kKindAlarmState, 0, 1, 0, 0}});
         // Loggers check the CRC over the first half of the bytes written, not all of them.
         m_crc = CalcCrc32(buffer.data(), static_cast<int>(writer.Used() / 2));
         writer.Message(0, m_canBus, base,
-                       {{kKindCrc, 0, 0, static_cast<std::uint16_t>(m_crc >> 16), static_cast<std::uint16_t>(m_crc & 0xFFFF)}});
+                       {{kKindCrc, 0, 0, static_cast<std::uint16_t>(m_crc >> 16),
+                         static_cast<std::uint16_t>(m_crc & 0xFFFF)}});
 
         std::copy(buffer.begin(), buffer.end(), table);
     });

@@ -864,7 +864,8 @@ void TFormShiftLights::ButtonOkClick()
         std::uint8_t* section = nullptr;
         return GetShiftLightSettings(bytes, section) ? section : nullptr;
     };
-    if (m_config == nullptr || !image.Edit([&](std::span<std::uint8_t> bytes) { return sectionIn(bytes) != nullptr; })) {
+    if (m_config == nullptr
+        || !image.Edit([&](std::span<std::uint8_t> bytes) { return sectionIn(bytes) != nullptr; })) {
         CloseAccepted();
         return;
     }

@@ -825,8 +825,10 @@ bool TFrameTelemetryV2::SaveToConfig()
     return m_telemetry->GetDocument()->WriteImage().Edit([&](std::span<std::uint8_t> image) {
         std::uint8_t* const block = CTelemetry2T<Dev_WFT>::GetW5Area(image);
         const DisplayUnits delays = DelayUnits();
-        w5io::WriteInt16(block + layout::kInitDelayOffset, delays.TextToRaw16(UnicodeToAnsi(EditInitialiserDelay->text())));
-        w5io::WriteInt16(block + layout::kTransmitDelayOffset, delays.TextToRaw16(UnicodeToAnsi(EditTransmitDelay->text())));
+        w5io::WriteInt16(block + layout::kInitDelayOffset,
+                         delays.TextToRaw16(UnicodeToAnsi(EditInitialiserDelay->text())));
+        w5io::WriteInt16(block + layout::kTransmitDelayOffset,
+                         delays.TextToRaw16(UnicodeToAnsi(EditTransmitDelay->text())));
         std::memset(block + layout::kInitTextOffset, 0, layout::kInitTextSize);
         const std::string text = UnicodeToAnsi(MemoInitialiser->toPlainText()).substr(0, kInitTextChars);
         std::memcpy(block + layout::kInitTextOffset, text.data(), text.size());

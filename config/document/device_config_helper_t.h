@@ -186,7 +186,9 @@ bool CDeviceConfigHelperT<Dev>::AssignChannelIndices()
 
     const std::int16_t lapTimeChannel = ReadImageInt16(m_document->GetConstImage(), config_image::kLapTimeOutputChannelOffset);
     if (lapTimeChannel > 0 && IsChannelAvailable(lapTimeChannel))
-        image.Edit([max](std::span<std::uint8_t> bytes) { MarkLoggedBeaconChannel(bytes.data(), static_cast<std::int16_t>(max)); });
+        image.Edit([max](std::span<std::uint8_t> bytes) {
+            MarkLoggedBeaconChannel(bytes.data(), static_cast<std::int16_t>(max));
+        });
     return true;
 }
 

@@ -124,14 +124,16 @@ template <class Dev>
 void CTelemetry2T<Dev>::ConvertFromFirstGeneration()
 {
     // Held over the lookups while the channels are made, before its writes.
-    m_config->WriteImage().Edit([this](std::span<std::uint8_t> image) { ConvertImageFromFirstGeneration(image.data()); });
+    m_config->WriteImage().Edit(
+        [this](std::span<std::uint8_t> image) { ConvertImageFromFirstGeneration(image.data()); });
 }
 
 template <class Dev>
 bool CTelemetry2T<Dev>::WriteDescriptionXml(const std::string& folder, const std::string& deviceVersion)
 {
     return m_config->WriteImage().Edit([&](std::span<std::uint8_t> image) {
-        CTelemetryDescriptionWriter writer(*this, m_config->GetChannelList(), m_config->GetRootDevice(), GetW5Area(image));
+        CTelemetryDescriptionWriter writer(*this, m_config->GetChannelList(), m_config->GetRootDevice(),
+                                           GetW5Area(image));
         return writer.Write(folder, deviceVersion);
     });
 }

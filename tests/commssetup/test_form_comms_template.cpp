@@ -27,7 +27,9 @@ protected:
     std::uint8_t* Block()
     {
         std::uint8_t* block = nullptr;
-        Document.WriteImage().Edit([&](std::span<std::uint8_t> image) { CDeviceConfigT<Dev_WFT>::GetCommsSettings(image, block); });
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            CDeviceConfigT<Dev_WFT>::GetCommsSettings(image, block);
+        });
         return block;
     }
     void SetVideoSync(std::int16_t word) { comms_bytes::SetInt16(Block() + TFormCommsTemplate::kVideoSyncOffset, word); }

@@ -97,7 +97,9 @@ protected:
     std::uint8_t* Section()
     {
         std::uint8_t* section = nullptr;
-        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) { CDeviceConfigT<Dev_WFT>::GetDisplaySettings(written, section); });
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            CDeviceConfigT<Dev_WFT>::GetDisplaySettings(written, section);
+        });
         return section;
     }
     // The DISPLAY_MODE of the mode.

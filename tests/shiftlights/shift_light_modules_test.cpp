@@ -40,7 +40,9 @@ struct ModulesFixture : ::testing::Test {
     std::uint8_t* Section()
     {
         std::uint8_t* section = nullptr;
-        config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) { GetShiftLightModuleSettings(written, section); });
+        config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            GetShiftLightModuleSettings(written, section);
+        });
         return section;
     }
     void Store() { SaveShiftLightModules(record, Section()); }

@@ -383,7 +383,9 @@ TEST_F(FileWorkflow, SetupWindowsMarkModifiedOnlyWhenTheyChangedTheConfiguration
              d.WriteImage().Edit([](std::span<std::uint8_t> image) { ++image[5000]; });
              d.WriteImage().Edit([](std::span<std::uint8_t> image) { --image[5000]; });
          }, false},
-        {"changed the image", [](CDeviceConfig& d) { d.WriteImage().Edit([](std::span<std::uint8_t> image) { image[5000] ^= 0x5A; }); }, true},
+        {"changed the image", [](CDeviceConfig& d) {
+             d.WriteImage().Edit([](std::span<std::uint8_t> image) { image[5000] ^= 0x5A; });
+         }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

@@ -37,7 +37,9 @@ protected:
     {
         KvrDocument source;
         source.WriteImage().SetByte(kMarkerOffset, marker);
-        source.WriteImage().Edit([&](std::span<std::uint8_t> image) { std::copy(name.begin(), name.end(), image.data() + config_image::kNameOffset); });
+        source.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            std::copy(name.begin(), name.end(), image.data() + config_image::kNameOffset);
+        });
         source.UpdateImageCrc();
         StoreSwapped(Connected.logger, 0, Bytes(source.GetImage(), source.GetImage() + kImageSize));
     }

@@ -62,7 +62,9 @@ public:
     }
     void SetText(std::int32_t offset, const std::string& text)
     {
-        Document.WriteImage().Edit([&](std::span<std::uint8_t> image) { std::memcpy(image.data() + offset, text.c_str(), text.size() + 1); });
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            std::memcpy(image.data() + offset, text.c_str(), text.size() + 1);
+        });
     }
     CChannelListFiler& Defaults() { return m_defaults; }
     CChannelListFiler& Filer() { return *Document.GetChannelListFiler(); }

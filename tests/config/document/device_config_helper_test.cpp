@@ -172,9 +172,15 @@ TEST_F(HelperTest, TheChannelSlotCountLimitsDistinctChannels)
 TEST_F(HelperTest, LoggedBeaconEntriesGetTheSlotCountWhenLapTimesAreGenerated)
 {
     document->Output(110);
-    document->WriteImage().Edit([&](std::span<std::uint8_t> image) { SetLogged(image.data(), false, 0, 110, 3, false); });
-    document->WriteImage().Edit([&](std::span<std::uint8_t> image) { SetLogged(image.data(), false, 1, 20, 3, false); });
-    document->WriteImage().Edit([&](std::span<std::uint8_t> image) { SetLogged(image.data(), false, 999, 110, 3, false); });
+    document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        SetLogged(image.data(), false, 0, 110, 3, false);
+    });
+    document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        SetLogged(image.data(), false, 1, 20, 3, false);
+    });
+    document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        SetLogged(image.data(), false, 999, 110, 3, false);
+    });
     document->WriteImage().SetWord(656612 + 8, static_cast<std::int16_t>(300));
 
     ASSERT_TRUE(helper.AssignChannelIndices());

@@ -151,7 +151,9 @@ TEST_F(DocumentTest, ImageCrcIsAnIndependentCrc32OfBytesFourToTheEnd)
 {
     CDeviceConfigT<Dev_WFT> document;
     const std::vector<std::uint8_t> pattern = PatternImage();
-    document.WriteImage().Edit([&](std::span<std::uint8_t> image) { std::memcpy(image.data(), pattern.data(), pattern.size()); });
+    document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::memcpy(image.data(), pattern.data(), pattern.size());
+    });
     const std::uint32_t expected = ReferenceCrc32(document.GetImage() + 4, kImageBytes - 4);
     EXPECT_EQ(document.ComputeImageCrc(), expected);
     document.SetImageCrc(0x01020304u);
@@ -180,7 +182,9 @@ TEST_F(DocumentTest, StampWithAndWithoutInitialConfiguration)
         SetInitialConfig(initial);
         CDeviceConfigT<Dev_WFT> document;
         const std::uint8_t* image = document.GetConstImage();
-        document.WriteImage().Edit([&](std::span<std::uint8_t> image) { SetLogged(image.data(), false, 0, 20, 5, false); });
+        document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            SetLogged(image.data(), false, 0, 20, 5, false);
+        });
         document.StampImage(0x00A1B2C3, 0x55667788u, 100, 1234, 9);
         EXPECT_EQ(Word(image, 2276), initial ? 1 : 0);
         EXPECT_EQ(Word(image, 2278), initial ? 0 : 1);
