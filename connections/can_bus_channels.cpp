@@ -282,9 +282,10 @@ void TTCanBusDiagnosticChannels::ButtonOkClick()
 {
     if (m_config != nullptr) {
         m_config->CommitIdentChanges();
-        CImageWriteHandle image = m_config->WriteImage();
-        if (const std::span<std::uint8_t> comms = CommsSettings(m_config, image.data()); !comms.empty())
-            std::memcpy(comms.data(), m_block.data(), comms.size());
+        m_config->WriteImage().Edit([this](std::span<std::uint8_t> image) {
+            if (const std::span<std::uint8_t> comms = CommsSettings(m_config, image.data()); !comms.empty())
+                std::memcpy(comms.data(), m_block.data(), comms.size());
+        });
     }
     accept();
 }

@@ -43,5 +43,6 @@ void BuildDeviceTreeIntoImage(CDeviceConfig& config, std::uint16_t serial)
     const auto comms = static_cast<std::size_t>(config_image::kCommsOffset);
     const auto size = static_cast<std::size_t>(config.GetImageSize());
     if (config.GetConstImage() != nullptr && size >= comms + kCanMessageTemplatesEnd)
-        expanders.StoreInImage(std::span<std::uint8_t>(config.WriteImage().data() + comms, size - comms));
+        config.WriteImage().Edit(
+            [&](std::span<std::uint8_t> image) { expanders.StoreInImage(image.subspan(comms, size - comms)); });
 }

@@ -197,8 +197,10 @@ bool CGen2toGen3Importer::Convert(CDeviceConfig* config)
         const std::int32_t size = config->GetImageSize();
         if (m_traits.ExpanderBlockOffset >= 0 && config->GetConstImage() != nullptr &&
             size - m_traits.ExpanderBlockOffset >= static_cast<std::int32_t>(kCanMessageTemplatesEnd)) {
-            expanders.StoreInImage(std::span<std::uint8_t>(config->WriteImage().data() + m_traits.ExpanderBlockOffset,
-                                                           static_cast<std::size_t>(size - m_traits.ExpanderBlockOffset)));
+            config->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+                expanders.StoreInImage(image.subspan(static_cast<std::size_t>(m_traits.ExpanderBlockOffset),
+                                                     static_cast<std::size_t>(size - m_traits.ExpanderBlockOffset)));
+            });
         }
         helper->CheckChannelCount(true);
     }

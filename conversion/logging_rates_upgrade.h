@@ -48,22 +48,23 @@ void AdjustLoggingRates(CDeviceConfigT<Dev>& config)
     std::unique_ptr<CConfigTreeBase> owner;
     CDeviceConfigTree<Dev>* tree = helper_ops::CreateDeviceTree(config, owner);
     CDeviceConfigHelperT<Dev>* helper = config.GetHelperT();
-    CImageWriteHandle image = config.WriteImage();
-    const std::span<std::uint8_t> block = LoggingBlock(image.data(), config.GetImageSize());
-    if (tree == nullptr || helper == nullptr || block.empty())
-        return;
-    const std::int32_t count = NormalEntryCount(block);
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::uint8_t* entry = NormalEntry(block, i);
-        const std::int16_t id = ReadImageInt16(entry, logging_block::kEntryChannel);
-        if (id <= 0)
-            continue;
-        std::int16_t source = 0;
-        std::int16_t second = 0;
-        if (!helper->GetChannelRates(id, *tree, &source, &second))
-            continue;
-        RaiseRateUntilItSuits(entry, source, second);
-    }
+    config.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        const std::span<std::uint8_t> block = LoggingBlock(image.data(), config.GetImageSize());
+        if (tree == nullptr || helper == nullptr || block.empty())
+            return;
+        const std::int32_t count = NormalEntryCount(block);
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::uint8_t* entry = NormalEntry(block, i);
+            const std::int16_t id = ReadImageInt16(entry, logging_block::kEntryChannel);
+            if (id <= 0)
+                continue;
+            std::int16_t source = 0;
+            std::int16_t second = 0;
+            if (!helper->GetChannelRates(id, *tree, &source, &second))
+                continue;
+            RaiseRateUntilItSuits(entry, source, second);
+        }
+    });
 }
 
 // Walked over the device tree: a channel logged at 20 Hz whose input pin is
@@ -91,7 +92,8 @@ void UpgradeImportedLoggingRates(CDeviceConfig& config)
     IQuarnDevice* root = document->GetRootDevice();
     if (root == nullptr)
         return;
-    CImageWriteHandle image = document->WriteImage();
-    CLoggingRatesUpgrader upgrader(image.data(), document->GetImageSize());
-    root->Accept(upgrader);
+    document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        CLoggingRatesUpgrader upgrader(image.data(), document->GetImageSize());
+        root->Accept(upgrader);
+    });
 }

@@ -131,7 +131,7 @@ CImageWriteHandle CDeviceConfig::WriteImage()
 {
     std::uint8_t* image = GetWritableImage();
     const std::size_t size = image ? static_cast<std::size_t>(std::max(GetImageSize(), 0)) : 0;
-    return CImageWriteHandle(&m_imageWrites, std::span<std::uint8_t>(image, size));
+    return m_imageWrites.Open(std::span<std::uint8_t>(image, size));
 }
 
 void CDeviceConfig::BeginIdentChanges()

@@ -25,7 +25,7 @@ public:
     {
         if (m_config == nullptr || m_image.empty() || m_config->GetConstImage() == nullptr)
             return;
-        std::memcpy(m_config->WriteImage().data(), m_image.data(), m_image.size());
+        m_config->WriteImage().Write(0, m_image);
         m_config->SetImageCrc(m_crc);
     }
 

@@ -219,60 +219,63 @@ void CPanelStudioChannels::WriteRssConfig()
     using namespace rss_config;
     if (m_rssConfig == nullptr)
         return;
-    CImageWriteHandle image = m_config.WriteImage();
-    std::uint8_t* table = nullptr;
-    GetPanelStudioChannelSettings(image, table);
-    std::vector<const CChannel*> sorted;
-    for (const auto& channel : m_channels)
-        sorted.push_back(channel.get());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const CChannel* a, const CChannel* b) { return a->GetRate() > b->GetRate(); });
-    // The reader refuses more, and more would not leave room for the trailer.
-    if (sorted.size() > static_cast<std::size_t>(kMaxChannels))
-        sorted.resize(kMaxChannels);
+    m_config.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* table = nullptr;
+        GetPanelStudioChannelSettings(image, table);
+        std::vector<const CChannel*> sorted;
+        for (const auto& channel : m_channels)
+            sorted.push_back(channel.get());
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const CChannel* a, const CChannel* b) { return a->GetRate() > b->GetRate(); });
+        // The reader refuses more, and more would not leave room for the trailer.
+        if (sorted.size() > static_cast<std::size_t>(kMaxChannels))
+            sorted.resize(kMaxChannels);
 
-    std::array<std::uint8_t, kTableBytes> buffer {};
-    if (sorted.empty()) {
-        std::copy(buffer.begin(), buffer.end(), table);
-        return;
-    }
-
-    CRssWriter writer(buffer);
-    const std::uint32_t base = kReservedCanIdFirst | kExtendedMark;
-    std::uint32_t next = base + 1;
-    std::int16_t rate = sorted.front()->GetRate();
-    int used = 0;
-    std::vector<CRssWriter::Entry> pending;
-    const auto flush = [&] {
-        writer.Message(rate, m_canBus, next++, pending);
-        pending.clear();
-    };
-    for (const CChannel* channel : sorted) {
-        const bool wide = IsChannel32Bit(channel->GetChannelId());
-        const int size = wide ? 4 : 2;
-        if (channel->GetRate() != rate || used + size > 8) {
-            flush();
-            rate = channel->GetRate();
-            used = 0;
+        std::array<std::uint8_t, kTableBytes> buffer {};
+        if (sorted.empty()) {
+            std::copy(buffer.begin(), buffer.end(), table);
+            return;
         }
-        pending.push_back({wide ? kKindChannel32 : kKindChannel16, static_cast<std::uint16_t>(used), 0,
-                           static_cast<std::uint16_t>(channel->GetChannelId()), 0});
-        used += size;
-    }
-    flush();
 
-    for (std::uint16_t value : {0, 1}) {
-        for (std::uint16_t offset : {0, 1, 2})
-            writer.Message(kHighestRateIndex, m_canBus, next, {{kKindAlarmText, offset, value, 0, 0}});
-        ++next;
-    }
-    writer.Message(kHighestRateIndex, m_canBus, next++, {{kKindAlarmState, 0, 0, 0, 0}, {kKindAlarmState, 0, 1, 0, 0}});
-    // Loggers check the CRC over the first half of the bytes written, not all of them.
-    m_crc = CalcCrc32(buffer.data(), static_cast<int>(writer.Used() / 2));
-    writer.Message(0, m_canBus, base,
-                   {{kKindCrc, 0, 0, static_cast<std::uint16_t>(m_crc >> 16), static_cast<std::uint16_t>(m_crc & 0xFFFF)}});
+        CRssWriter writer(buffer);
+        const std::uint32_t base = kReservedCanIdFirst | kExtendedMark;
+        std::uint32_t next = base + 1;
+        std::int16_t rate = sorted.front()->GetRate();
+        int used = 0;
+        std::vector<CRssWriter::Entry> pending;
+        const auto flush = [&] {
+            writer.Message(rate, m_canBus, next++, pending);
+            pending.clear();
+        };
+        for (const CChannel* channel : sorted) {
+            const bool wide = IsChannel32Bit(channel->GetChannelId());
+            const int size = wide ? 4 : 2;
+            if (channel->GetRate() != rate || used + size > 8) {
+                flush();
+                rate = channel->GetRate();
+                used = 0;
+            }
+            pending.push_back({wide ? kKindChannel32 : kKindChannel16, static_cast<std::uint16_t>(used), 0,
+                               static_cast<std::uint16_t>(channel->GetChannelId()), 0});
+            used += size;
+        }
+        flush();
 
-    std::copy(buffer.begin(), buffer.end(), table);
+        for (std::uint16_t value : {0, 1}) {
+            for (std::uint16_t offset : {0, 1, 2})
+                writer.Message(kHighestRateIndex, m_canBus, next, {{kKindAlarmText, offset, value, 0, 0}});
+            ++next;
+        }
+        writer.Message(kHighestRateIndex, m_canBus, next++,
+                       {{kKindAlarmState, 0, 0, 0, 0}, {kKindAlarmState, 0, 1, 0, 0}});
+        // Loggers check the CRC over the first half of the bytes written, not all of them.
+        m_crc = CalcCrc32(buffer.data(), static_cast<int>(writer.Used() / 2));
+        writer.Message(0, m_canBus, base,
+                       {{kKindCrc, 0, 0, static_cast<std::uint16_t>(m_crc >> 16),
+                         static_cast<std::uint16_t>(m_crc & 0xFFFF)}});
+
+        std::copy(buffer.begin(), buffer.end(), table);
+    });
 }
 
 bool CPanelStudioChannels::CheckDuplicateChannels() const

@@ -148,14 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CDeviceConfigT<Dev_WFT> document;
     static const std::vector<std::uint8_t> defaults(document.GetImage(),
                                                     document.GetImage() + document.GetImageSize());
-    CImageWriteHandle image = document.WriteImage();
-    std::copy(defaults.begin(), defaults.end(), image.data());
-
     auto word = [&](std::size_t at) { return at + 1 < size ? unsigned(data[at] | (data[at + 1] << 8)) : 0u; };
     const unsigned selector = word(0);
     const std::size_t skip = std::min<std::size_t>(size, 4);
-    Fill(image.data(), document.GetImageSize(), selector & 0x7FF, word(2), data + skip, size - skip);
-    image.End();
+    document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::copy(defaults.begin(), defaults.end(), image.data());
+        Fill(image.data(), document.GetImageSize(), selector & 0x7FF, word(2), data + skip, size - skip);
+    });
 
     const bool collect = (selector & 0x8000) != 0;
     CalculationsTree tree(&document, (selector & 0x4000) != 0);

@@ -53,12 +53,13 @@ void DiagnosticEvents(const std::uint8_t* data, std::size_t size)
     const std::vector<std::uint8_t> section =
         Part(data, size, diag_log_view::kTableBytes + 4, static_cast<std::size_t>(function_sections::kDiagnosticLogsBytes));
     CDeviceConfigT<Dev_WFT>& document = Document();
-    std::uint8_t* block = nullptr;
-    {
-        CImageWriteHandle image = document.WriteImage();
-        GetDiagnosticLogSettings(image, block);
-        std::memcpy(block, section.data(), section.size());
-    }
+    document.WriteImage().Edit([&section](std::span<std::uint8_t> image) {
+        std::uint8_t* written = nullptr;
+        GetDiagnosticLogSettings(image, written);
+        std::memcpy(written, section.data(), section.size());
+    });
+    const std::uint8_t* block = nullptr;
+    GetDiagnosticLogSettings(document.GetConstImage(), block);
 
     diag_log_view::CDiagLogEvents events;
     events.SetConfig(&document);
@@ -134,12 +135,13 @@ void Telltales(const std::uint8_t* data, std::size_t size)
     std::int16_t values[telltale_view::kItems];
     std::memcpy(values, bytes.data(), sizeof values);
     CDeviceConfigT<Dev_WFT>& document = Document();
-    std::uint8_t* block = nullptr;
-    {
-        CImageWriteHandle image = document.WriteImage();
-        GetMinMaxSettings(image, block);
-        std::memcpy(block, section.data(), section.size());
-    }
+    document.WriteImage().Edit([&section](std::span<std::uint8_t> image) {
+        std::uint8_t* written = nullptr;
+        GetMinMaxSettings(image, written);
+        std::memcpy(written, section.data(), section.size());
+    });
+    const std::uint8_t* block = nullptr;
+    GetMinMaxSettings(document.GetConstImage(), block);
 
     const int count = telltale_view::ItemCount(block);
     KVR_FUZZ_REQUIRE(count >= 0 && count <= telltale_view::kItems);

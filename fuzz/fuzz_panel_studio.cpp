@@ -45,11 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     kvrfuzz::QuietChannelFilers();
     static const auto document = std::make_unique<CDeviceConfigT<Dev_WFT>>();
-    CImageWriteHandle written = document->WriteImage();
-    std::uint8_t* table = written.data() + image_sections::kPanelStudio;
     const auto bytes = static_cast<std::size_t>(rss_config::kTableBytes);
-    std::memset(table, 0, bytes);
-    std::memcpy(table, data, std::min(size, bytes));
+    {
+        CImageWriteHandle written = document->WriteImage();
+        written.Fill(image_sections::kPanelStudio, bytes, 0);
+        written.Write(image_sections::kPanelStudio, std::span<const std::uint8_t>(data, std::min(size, bytes)));
+    }
 
     CPanelStudioChannels model(*document);
     KVR_FUZZ_REQUIRE(model.GetChannelCount() <= 200);

@@ -52,12 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // written, and it is filled afresh each time.
     static TelemetryDocument document;
     CTelemetry2T<Dev_WFT>& telemetry = *document.GetTelemetry();
-    {
-        CImageWriteHandle image = document.WriteImage();
+    document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
         std::uint8_t* area = CTelemetry2T<Dev_WFT>::GetW5Area(image);
         std::memset(area, 0, w5_layout::kAreaSize);
         std::memcpy(area, data, std::min(size, w5_layout::kAreaSize));
-    }
+    });
 
     if (!telemetry.LoadFromImage())
         return 0;

@@ -652,8 +652,8 @@ void TelemetryTables()
     const std::uint8_t* area = telemetry.GetW5Area();
     // The area's bytes written as the program writes them: through a handle.
     const auto write = [&document](const std::function<void(std::uint8_t*)>& change) {
-        CImageWriteHandle image = document.WriteImage();
-        change(CTelemetry2T<Dev_WFT>::GetW5Area(image));
+        document.WriteImage().Edit(
+            [&change](std::span<std::uint8_t> image) { change(CTelemetry2T<Dev_WFT>::GetW5Area(image)); });
     };
     write([](std::uint8_t* w5) { std::memset(w5, 0, w5_layout::kAreaSize); });
     const std::int16_t ids[] = {10, 11, 20, 501, 502, 7000};

@@ -38,6 +38,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -435,12 +436,12 @@ bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceC
         return false;
     }
     // The device keeps the frame size high half first.
-    CImageWriteHandle written = config.WriteImage();
-    std::uint8_t* frameSize = written.data() + kFrameSizeOffset;
     std::uint32_t words = 0;
-    std::memcpy(&words, frameSize, 4);
+    std::memcpy(&words, config.GetConstImage() + kFrameSizeOffset, 4);
     words = SwapHalves(words);
-    std::memcpy(frameSize, &words, 4);
+    std::array<std::uint8_t, 4> swapped {};
+    std::memcpy(swapped.data(), &words, 4);
+    config.WriteImage().Write(kFrameSizeOffset, swapped);
     return true;
 }
 

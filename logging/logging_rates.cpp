@@ -26,7 +26,7 @@ bool FilterAllowed(std::int16_t id, const ChannelList* dictionary)
 
 } // namespace
 
-bool GetLoggingSettings(CImageWriteHandle& image, std::uint8_t** logging)
+bool GetLoggingSettings(std::span<std::uint8_t> image, std::uint8_t** logging)
 {
     *logging = image.data() + logging_block::kImageOffset;
     return true;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 class ChannelList;
@@ -68,7 +69,7 @@ inline constexpr std::int32_t kEntryFiltered = 12;
 
 // The logging block of a configuration image, in the bytes of a handle on
 // it to write or in the image itself to read; always true.
-bool GetLoggingSettings(CImageWriteHandle& image, std::uint8_t** logging);
+bool GetLoggingSettings(std::span<std::uint8_t> image, std::uint8_t** logging);
 bool GetLoggingSettings(const std::uint8_t* image, const std::uint8_t** logging);
 
 // A rate code as it counts when a list is written or its data rate worked

@@ -95,7 +95,7 @@ bool CCommsZeroSensor::Zero()
         return false;
     }
     m_adjustment = static_cast<std::int32_t>(wanted);
-    WriteImageInt16(config->WriteImage().data(), m_entryOffset + kEntryOffsetField, static_cast<std::int16_t>(offset));
+    config->WriteImage().SetWord(m_entryOffset + kEntryOffsetField, static_cast<std::int16_t>(offset));
     return true;
 }
 

@@ -860,14 +860,18 @@ void TFormShiftLights::ButtonOkClick()
     }
 
     CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
-    std::uint8_t* section = nullptr;
-    if (m_config == nullptr || !GetShiftLightSettings(image, section) || section == nullptr) {
+    const auto sectionIn = [](std::span<std::uint8_t> bytes) {
+        std::uint8_t* section = nullptr;
+        return GetShiftLightSettings(bytes, section) ? section : nullptr;
+    };
+    if (m_config == nullptr
+        || !image.Edit([&](std::span<std::uint8_t> bytes) { return sectionIn(bytes) != nullptr; })) {
         CloseAccepted();
         return;
     }
     // The channel-limit check counts the image, so the record goes in first.
     CImageRestorePoint before(m_config);
-    WriteShiftLights(m_record, section);
+    image.Edit([&](std::span<std::uint8_t> bytes) { WriteShiftLights(m_record, sectionIn(bytes)); });
     if (!FormCloseQuery()) {
         before.Restore();
         return;

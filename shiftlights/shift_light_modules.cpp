@@ -777,10 +777,11 @@ void TFormShiftLightModules::ButtonOKClick()
     for (int k = 0; k < 2; ++k)
         ModuleMasksToImage(image.Modules[k]);
     SwapColourHalves(image);
-    CImageWriteHandle written = m_config->WriteImage();
-    std::uint8_t* section = nullptr;
-    GetShiftLightModuleSettings(written, section);
-    WriteShiftLightModules(image, section);
+    m_config->WriteImage().Edit([&image](std::span<std::uint8_t> bytes) {
+        std::uint8_t* section = nullptr;
+        GetShiftLightModuleSettings(bytes, section);
+        WriteShiftLightModules(image, section);
+    });
     accept();
 }
 

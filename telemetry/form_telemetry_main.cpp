@@ -108,7 +108,7 @@ TFormTelemetryMain::Snapshot TFormTelemetryMain::TakeSnapshot() const
 
 void TFormTelemetryMain::PutBack(const Snapshot& snapshot)
 {
-    std::memcpy(m_document->WriteImage().data(), snapshot.Image.data(), snapshot.Image.size());
+    m_document->WriteImage().Write(0, snapshot.Image);
     m_telemetry->CopySecurityFrom(*snapshot.Security);
     m_telemetry->ClearChannelInfo();
     for (const CTelemetry2::CBlobChannelInfo& info : snapshot.Infos)

@@ -633,10 +633,10 @@ bool TFrameTelemetry::Commit()
         return true;
     // The same place in the document's image, written through a handle.
     CImageWriteHandle image = m_document->WriteImage();
-    std::uint8_t* record = image.data() + (m_record - m_document->GetConstImage());
-    std::memcpy(record, work, layout::kFirstGenSize);
+    const auto at = static_cast<std::int32_t>(m_record - m_document->GetConstImage());
+    image.Write(at, std::span<const std::uint8_t>(work, layout::kFirstGenSize));
     // The W5 area follows the record in the image.
-    std::memset(record + (layout::kAreaOffset - layout::kFirstGenOffset), 0, layout::kAreaSize);
+    image.Fill(at + (layout::kAreaOffset - layout::kFirstGenOffset), layout::kAreaSize, 0);
     return true;
 }
 

@@ -822,41 +822,44 @@ bool TFrameTelemetryV2::ConfirmDistanceChannel()
 bool TFrameTelemetryV2::SaveToConfig()
 {
     m_telemetry->SaveToImage();
-    CImageWriteHandle image = m_telemetry->GetDocument()->WriteImage();
-    std::uint8_t* const block = CTelemetry2T<Dev_WFT>::GetW5Area(image);
-    const DisplayUnits delays = DelayUnits();
-    w5io::WriteInt16(block + layout::kInitDelayOffset, delays.TextToRaw16(UnicodeToAnsi(EditInitialiserDelay->text())));
-    w5io::WriteInt16(block + layout::kTransmitDelayOffset, delays.TextToRaw16(UnicodeToAnsi(EditTransmitDelay->text())));
-    std::memset(block + layout::kInitTextOffset, 0, layout::kInitTextSize);
-    const std::string text = UnicodeToAnsi(MemoInitialiser->toPlainText()).substr(0, kInitTextChars);
-    std::memcpy(block + layout::kInitTextOffset, text.data(), text.size());
-    std::memset(block + layout::kKeyOffset, 0, kReservedKeyBytes);
-    if (CheckBoxEnableSecurity->isChecked()) {
-        m_telemetry->SetSecurityName(UnicodeToAnsi(EditUserName->text()));
-        w5io::WriteUInt16(block + layout::kSecurityFlagOffset, layout::kSecurityEnabled);
-        if (KeyBTN->isChecked() && !m_keyPath.empty())
-            m_telemetry->SetKeyFilePath(m_keyPath);
-        else if (PasswordBTN->isChecked() && m_passwordEdited) {
-            const auto digest = w5enc::Md5OfBytes(m_password.data(), m_password.size());
-            m_telemetry->SetPasswordDigest(digest);
+    return m_telemetry->GetDocument()->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* const block = CTelemetry2T<Dev_WFT>::GetW5Area(image);
+        const DisplayUnits delays = DelayUnits();
+        w5io::WriteInt16(block + layout::kInitDelayOffset,
+                         delays.TextToRaw16(UnicodeToAnsi(EditInitialiserDelay->text())));
+        w5io::WriteInt16(block + layout::kTransmitDelayOffset,
+                         delays.TextToRaw16(UnicodeToAnsi(EditTransmitDelay->text())));
+        std::memset(block + layout::kInitTextOffset, 0, layout::kInitTextSize);
+        const std::string text = UnicodeToAnsi(MemoInitialiser->toPlainText()).substr(0, kInitTextChars);
+        std::memcpy(block + layout::kInitTextOffset, text.data(), text.size());
+        std::memset(block + layout::kKeyOffset, 0, kReservedKeyBytes);
+        if (CheckBoxEnableSecurity->isChecked()) {
+            m_telemetry->SetSecurityName(UnicodeToAnsi(EditUserName->text()));
+            w5io::WriteUInt16(block + layout::kSecurityFlagOffset, layout::kSecurityEnabled);
+            if (KeyBTN->isChecked() && !m_keyPath.empty())
+                m_telemetry->SetKeyFilePath(m_keyPath);
+            else if (PasswordBTN->isChecked() && m_passwordEdited) {
+                const auto digest = w5enc::Md5OfBytes(m_password.data(), m_password.size());
+                m_telemetry->SetPasswordDigest(digest);
+            }
+            // A record without keys would send the link in the clear.
+            const std::uint8_t* record = m_telemetry->GetSecurityRecord().data();
+            const bool missing = AllZero(m_telemetry->GetSecurityKey(), CTelemetry2::kKeySize)
+                || AllZero(m_telemetry->GetSecurityNonce(), CTelemetry2::kNonceSize)
+                || AllZero(record + CTelemetry2::kKeyMaterialTextOffset, CTelemetry2::kKeyMaterialTextSize);
+            if (missing && !m_telemetry->BuildSecurityKeys()) {
+                FailOnSecurityPage(QStringLiteral("The telemetry security keys could not be built."), nullptr);
+                return false;
+            }
+        } else {
+            w5io::WriteUInt16(block + layout::kSecurityFlagOffset, 0);
+            m_telemetry->ClearSecurity();
         }
-        // A record without keys would send the link in the clear.
-        const std::uint8_t* record = m_telemetry->GetSecurityRecord().data();
-        const bool missing = AllZero(m_telemetry->GetSecurityKey(), CTelemetry2::kKeySize)
-            || AllZero(m_telemetry->GetSecurityNonce(), CTelemetry2::kNonceSize)
-            || AllZero(record + CTelemetry2::kKeyMaterialTextOffset, CTelemetry2::kKeyMaterialTextSize);
-        if (missing && !m_telemetry->BuildSecurityKeys()) {
-            FailOnSecurityPage(QStringLiteral("The telemetry security keys could not be built."), nullptr);
-            return false;
-        }
-    } else {
-        w5io::WriteUInt16(block + layout::kSecurityFlagOffset, 0);
-        m_telemetry->ClearSecurity();
-    }
-    if (m_helper != nullptr)
-        m_helper->SetModified(true);
-    std::memset(block - (layout::kAreaOffset - layout::kFirstGenOffset), 0, layout::kFirstGenSize);
-    return true;
+        if (m_helper != nullptr)
+            m_helper->SetModified(true);
+        std::memset(block - (layout::kAreaOffset - layout::kFirstGenOffset), 0, layout::kFirstGenSize);
+        return true;
+    });
 }
 
 bool TFrameTelemetryV2::Apply()
@@ -871,7 +874,7 @@ bool TFrameTelemetryV2::Apply()
     const auto security = std::make_unique<CTelemetry2T<Dev_WFT>>(nullptr);
     security->CopySecurityFrom(*m_telemetry);
     if (!SaveToConfig()) {
-        std::memcpy(document->WriteImage().data(), before.Image.data(), before.Image.size());
+        document->WriteImage().Write(0, before.Image);
         m_telemetry->CopySecurityFrom(*security);
         m_telemetry->ClearChannelInfo();
         for (const CTelemetry2::CBlobChannelInfo& info : before.Infos)

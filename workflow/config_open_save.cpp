@@ -54,11 +54,6 @@ ConfigFileDialogSetup ConfigDialogSetup(CDeviceConfigFiler& filer)
     return setup;
 }
 
-void ClearImageBytes(std::uint8_t* image, std::int32_t offset, std::int32_t count)
-{
-    std::memset(image + offset, 0, static_cast<std::size_t>(count));
-}
-
 } // namespace
 
 void CConfigOpenSave::NewConfiguration()
@@ -83,9 +78,9 @@ void CConfigOpenSave::NewConfiguration()
     m_current.SetCurrentFileName(std::string());
     {
         CImageWriteHandle image = m_current.Document->WriteImage();
-        ClearImageBytes(image.data(), config_image::kNameOffset, config_image::kNameBytes);
-        ClearImageBytes(image.data(), config_image::kSerialHighOffset, 2);
-        ClearImageBytes(image.data(), config_image::kSerialLowOffset, 2);
+        image.Fill(config_image::kNameOffset, config_image::kNameBytes, 0);
+        image.Fill(config_image::kSerialHighOffset, 2, 0);
+        image.Fill(config_image::kSerialLowOffset, 2, 0);
     }
     m_current.Document->UpdateImageCrc();
     // A blank template holds nothing of the user's yet: nothing to save.

@@ -77,7 +77,7 @@ bool CConfigSend::SendConfiguration()
     } report {m_current.MainForm, outcome};
     CDeviceConfigHelperT<Dev_WFT>* helper = document->GetHelperT();
     std::unique_ptr<CDeviceConfig> snapshotA = document->Clone();
-    WriteImageInt16(document->WriteImage().data() + config_image::kLoggingOffset, kClearedLoggingWord, 0);
+    document->WriteImage().SetWord(config_image::kLoggingOffset + kClearedLoggingWord, 0);
     const QString goOn = QStringLiteral("Do you want to continue ?");
     const auto refused = [&](const QString& text) {
         return m_current.Shell.ShowErrorMessageEx(text, goOn, QStringLiteral("Configuration Error"),
@@ -264,9 +264,9 @@ void CConfigSend::SendSlaveConfigurations(CGEXNETConfigSender** senders, int cou
         if (sender->Send(&block) && block.size() >= 4) {
             // The block starts with its CRC-16 and its size in bytes.
             CImageWriteHandle image = document->WriteImage();
-            std::uint8_t* slot = image.data() + (sender->GetSlot() - document->GetConstImage());
-            WriteImageInt16(slot, slave_block::kSlotBlockCrc, ReadImageInt16(block.data(), 0));
-            WriteImageInt16(slot, slave_block::kSlotBlockSize, ReadImageInt16(block.data(), 2));
+            const auto slot = static_cast<std::int32_t>(sender->GetSlot() - document->GetConstImage());
+            image.SetWord(slot + slave_block::kSlotBlockCrc, ReadImageInt16(block.data(), 0));
+            image.SetWord(slot + slave_block::kSlotBlockSize, ReadImageInt16(block.data(), 2));
         } else {
             sender->SetExcluded(true);
         }

@@ -109,23 +109,24 @@ CImageWriteHandle TFormEditComments::TreeImage() const
     return m_tree != nullptr ? GetConfigTreeServices().GetConfigImage(*m_tree) : CImageWriteHandle();
 }
 
-std::span<std::uint8_t> TFormEditComments::CommentsField(const CImageWriteHandle& image)
+std::span<std::uint8_t> TFormEditComments::CommentsField(std::span<std::uint8_t> image)
 {
     if (image.size() < CommentsOffset + CommentsSize)
         return {};
-    return image.Bytes().subspan(CommentsOffset, CommentsSize);
+    return image.subspan(CommentsOffset, CommentsSize);
 }
 
 void TFormEditComments::LoadComments()
 {
-    const CImageWriteHandle image = TreeImage();
-    const std::span<std::uint8_t> field = CommentsField(image);
-    if (field.empty())
-        return;
-    connect(MemoComments->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { KeepWithinLimit(position, added); });
-    const std::string stored(reinterpret_cast<const char*>(field.data()), field.size());
-    MemoComments->setPlainText(CommentsFromImageText(stored));
+    TreeImage().Edit([this](std::span<std::uint8_t> image) {
+        const std::span<std::uint8_t> field = CommentsField(image);
+        if (field.empty())
+            return;
+        connect(MemoComments->document(), &QTextDocument::contentsChange, this,
+                [this](int position, int, int added) { KeepWithinLimit(position, added); });
+        const std::string stored(reinterpret_cast<const char*>(field.data()), field.size());
+        MemoComments->setPlainText(CommentsFromImageText(stored));
+    });
 }
 
 void TFormEditComments::KeepWithinLimit(int position, int added)
@@ -174,13 +175,14 @@ void TFormEditComments::StdButtonClearClick()
 
 void TFormEditComments::ButtonOkClick()
 {
-    const CImageWriteHandle image = TreeImage();
-    const std::span<std::uint8_t> field = CommentsField(image);
-    if (!field.empty()) {
+    TreeImage().Edit([this](std::span<std::uint8_t> image) {
+        const std::span<std::uint8_t> field = CommentsField(image);
+        if (field.empty())
+            return;
         std::fill(field.begin(), field.end(), std::uint8_t{0});
         const std::string text = CommentsToImageText(MemoComments->toPlainText());
         std::memcpy(field.data(), text.data(), std::min(text.size(), CommentsSize - 1));
-    }
+    });
     accept();
 }
 

@@ -49,7 +49,7 @@ private:
     void KeepWithinLimit(int position, int added);
     // The comments field in the bytes of a handle on the tree's image, empty
     // when there is no image or the image is too short for it.
-    static std::span<std::uint8_t> CommentsField(const CImageWriteHandle& image);
+    static std::span<std::uint8_t> CommentsField(std::span<std::uint8_t> image);
     // A handle on the tree's image; none without a tree.
     CImageWriteHandle TreeImage() const;
 

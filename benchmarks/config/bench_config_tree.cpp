@@ -80,7 +80,7 @@ void BM_BuildConfigTree(benchmark::State& state)
     for (auto _ : state) {
         // The build writes channel index words into the image.
         state.PauseTiming();
-        std::memcpy(document.WriteImage().data(), image.data(), image.size());
+        document.WriteImage().Write(0, image);
         state.ResumeTiming();
         std::optional<Tree> tree(std::in_place, &document, 0);
         references = 0;

@@ -50,27 +50,28 @@ double Goal()
 std::vector<std::uint8_t> ConfigurationPart()
 {
     CDeviceConfigT<Dev_WFT> document;
-    CImageWriteHandle written = document.WriteImage();
-    std::uint8_t* logging = written.data() + config_image::kLoggingOffset;
-    std::memset(logging, 0, logging_block::kBytes);
-    for (int i = 0; i < kChannels; ++i) {
-        std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
-        const std::int16_t id = static_cast<std::int16_t>(i + 1), code = 6;
-        const std::uint16_t mask = LogRateMasks[6];
-        std::memcpy(e + logging_block::kEntryChannel, &id, 2);
-        std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
-        std::memcpy(e + logging_block::kEntryMask, &mask, 2);
-    }
-    const std::int16_t count = kChannels;
-    std::memcpy(logging + logging_block::kNormalCount, &count, 2);
-    const auto words = static_cast<std::uint32_t>(WordsPerFrame(logging + logging_block::kNormalEntries, kChannels));
-    const std::uint32_t stored = (words << 16) | (words >> 16);
-    std::memcpy(logging + logging_block::kNormalWordsPerFrame, &stored, 4);
-    const std::uint16_t frames = FramesPerSector(kSector, static_cast<std::int32_t>(words));
-    std::memcpy(logging + logging_block::kFramesPerSector, &frames, 2);
-    std::vector<std::uint8_t> part(document.GetImage(), document.GetImage() + config_image::kImageSize);
-    FileSystemLog::Swap16(part, 0, -1);
-    return part;
+    return document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* logging = written.data() + config_image::kLoggingOffset;
+        std::memset(logging, 0, logging_block::kBytes);
+        for (int i = 0; i < kChannels; ++i) {
+            std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
+            const std::int16_t id = static_cast<std::int16_t>(i + 1), code = 6;
+            const std::uint16_t mask = LogRateMasks[6];
+            std::memcpy(e + logging_block::kEntryChannel, &id, 2);
+            std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
+            std::memcpy(e + logging_block::kEntryMask, &mask, 2);
+        }
+        const std::int16_t count = kChannels;
+        std::memcpy(logging + logging_block::kNormalCount, &count, 2);
+        const auto words = static_cast<std::uint32_t>(WordsPerFrame(logging + logging_block::kNormalEntries, kChannels));
+        const std::uint32_t stored = (words << 16) | (words >> 16);
+        std::memcpy(logging + logging_block::kNormalWordsPerFrame, &stored, 4);
+        const std::uint16_t frames = FramesPerSector(kSector, static_cast<std::int32_t>(words));
+        std::memcpy(logging + logging_block::kFramesPerSector, &frames, 2);
+        std::vector<std::uint8_t> part(document.GetImage(), document.GetImage() + config_image::kImageSize);
+        FileSystemLog::Swap16(part, 0, -1);
+        return part;
+    });
 }
 
 // The sector files into one file, then that file into another.

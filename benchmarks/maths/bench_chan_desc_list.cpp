@@ -106,7 +106,7 @@ void OneLookup(benchmark::State& state, Before before)
     int found = 0;
     for (auto _ : state) {
         if (before == Before::AWrite)
-            CImageWriteHandle(&writes, image).End();
+            writes.Open(image).End();
         CCfgChanDescList::CLookupBatch batch(before == Before::ABatch ? &list : nullptr);
         found += list.Contains(kNamedByNone) ? 1 : 0;
     }

@@ -110,14 +110,29 @@ void CCfgChanDescList::KeepStructure() const
         CheckTrustedStructure();
 }
 
-const CCfgChanDesc* CCfgChanDescList::Find(std::int16_t id) const
+const CCfgChanDesc* CCfgChanDescList::CFound::Checked() const
+{
+#ifndef NDEBUG
+    if (m_desc != nullptr) {
+        // A use sees the list as a lookup now would.
+        m_list->KeepStructure();
+        if (m_list->m_edits != m_edits) {
+            std::fprintf(stderr, "channel reference list: a lookup's answer used after the list changed\n");
+            std::abort();
+        }
+    }
+#endif
+    return m_desc;
+}
+
+CCfgChanDescList::CFound CCfgChanDescList::Find(std::int16_t id) const
 {
     if (id <= 0)
         return nullptr;
     KeepStructure();
     if (IndexHolds()) {
         const std::int32_t at = m_firstOutput[static_cast<std::size_t>(id)];
-        return at < 0 ? nullptr : &m_descs[static_cast<std::size_t>(at)];
+        return CFound(*this, at < 0 ? nullptr : &m_descs[static_cast<std::size_t>(at)]);
     }
     // The index costs about a walk of the whole list to make: it is made
     // once the walks since it was dropped come to twice the list, so that
@@ -136,7 +151,7 @@ const CCfgChanDesc* CCfgChanDescList::Find(std::int16_t id) const
     m_walked += i;
     if (m_walked >= 2 * m_descs.size())
         BuildIndex();
-    return found;
+    return CFound(*this, found);
 }
 
 void CCfgChanDescList::NoteStructure(std::int32_t offset, std::size_t bytes)

@@ -20,6 +20,7 @@
 class CCfgChanDescList {
 public:
     class CDescs;
+    class CFound;
 
     CCfgChanDescList() = default;
     // Virtual: the document deletes the per-device list through this base.
@@ -69,8 +70,8 @@ public:
     // document reports a write or while it holds the image for writing
     // (every lookup when none is watched), at most once per lookup batch
     // otherwise.
-    const CCfgChanDesc* Find(std::int16_t id) const;
-    bool Contains(std::int16_t id) const { return Find(id) != nullptr; }
+    CFound Find(std::int16_t id) const;
+    bool Contains(std::int16_t id) const;
     // Whether the next lookup can answer from the index.
     bool IsIndexed() const
     {
@@ -151,7 +152,8 @@ private:
         bool inBatch = false;
     };
 
-    // Any edit of the references drops the index.
+    // Any edit of the references drops the index, and ends the answers
+    // lookups gave before it.
     void NoteEdit() { ++m_edits; }
     // Whether the image may have changed since the check: a write reported
     // since, or a handle open now; without a watched document, anything
@@ -204,6 +206,41 @@ private:
     // Open lookup batches.
     mutable int m_batches = 0;
 };
+
+// A lookup's answer: the reference found, or none. It names that reference
+// only while the list is as the lookup left it: once the list is edited or
+// made again (after a write that changed the image's structure) the same
+// place holds another reference, so the checked build stops at its use.
+class CCfgChanDescList::CFound {
+public:
+    CFound() = default;
+    CFound(std::nullptr_t) {}
+
+    explicit operator bool() const { return m_desc != nullptr; }
+    const CCfgChanDesc& operator*() const { return *Checked(); }
+    const CCfgChanDesc* operator->() const { return Checked(); }
+
+    friend bool operator==(const CFound& found, const CCfgChanDesc* desc) { return found.m_desc == desc; }
+    friend bool operator==(const CFound& found, std::nullptr_t) { return found.m_desc == nullptr; }
+    friend bool operator==(const CFound& a, const CFound& b) { return a.m_desc == b.m_desc; }
+
+private:
+    friend class CCfgChanDescList;
+    CFound(const CCfgChanDescList& list, const CCfgChanDesc* desc)
+        : m_list(&list), m_desc(desc), m_edits(list.m_edits)
+    {
+    }
+    const CCfgChanDesc* Checked() const;
+
+    const CCfgChanDescList* m_list = nullptr;
+    const CCfgChanDesc* m_desc = nullptr;
+    std::uint64_t m_edits = 0;
+};
+
+inline bool CCfgChanDescList::Contains(std::int16_t id) const
+{
+    return Find(id) != nullptr;
+}
 
 // The list's references for editing: each call that can change them, or
 // hands out a reference to change one through, counts as an edit. A

@@ -444,7 +444,7 @@ void TFormCommsSetup::ButtonIdClearClick()
 QString TFormCommsSetup::AllocationText(std::int16_t channel) const
 {
     CCfgChanDescList* descs = m_config ? m_config->GetChanDescList() : nullptr;
-    const CCfgChanDesc* desc = descs ? descs->Find(channel) : nullptr;
+    const CCfgChanDescList::CFound desc = descs ? descs->Find(channel) : nullptr;
     if (desc && !desc->GetDescription().empty())
         return QStringLiteral(" is already allocated to ") + AnsiToUnicode(desc->GetDescription());
     return QStringLiteral(" is already allocated");

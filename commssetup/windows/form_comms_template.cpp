@@ -39,9 +39,9 @@ const std::uint8_t* CommsBlock(const CDeviceConfig* config)
     return block;
 }
 
-// The block in the bytes of a handle on the configuration's image; null
+// The block in the bytes a handle on the configuration's image lends; null
 // without one.
-std::uint8_t* CommsBlock(const CDeviceConfig* config, CImageWriteHandle& image)
+std::uint8_t* CommsBlock(const CDeviceConfig* config, std::span<std::uint8_t> image)
 {
     std::uint8_t* block = nullptr;
     if (CommsBlock(config) != nullptr)
@@ -193,18 +193,21 @@ void TFormCommsTemplate::ComboBoxCANBusChange()
 void TFormCommsTemplate::ButtonOkClick()
 {
     CImageWriteHandle image = m_config ? m_config->WriteImage() : CImageWriteHandle();
-    std::uint8_t* block = CommsBlock(m_config, image);
     std::vector<std::uint8_t> before;
-    if (block) {
-        before.assign(block, block + kSettingsBytes);
-        std::memcpy(block, m_settings.data(), kSettingsBytes);
-    }
+    image.Edit([&](std::span<std::uint8_t> bytes) {
+        if (std::uint8_t* block = CommsBlock(m_config, bytes)) {
+            before.assign(block, block + kSettingsBytes);
+            std::memcpy(block, m_settings.data(), kSettingsBytes);
+        }
+    });
     // The count is taken over the written block, the image held; a refused
     // close puts the image back as it was, so Cancel afterwards leaves the
     // document unchanged.
     if (!ChannelCountAllowsClose(m_config)) {
-        if (block)
-            std::memcpy(block, before.data(), kSettingsBytes);
+        image.Edit([&](std::span<std::uint8_t> bytes) {
+            if (std::uint8_t* block = CommsBlock(m_config, bytes))
+                std::memcpy(block, before.data(), kSettingsBytes);
+        });
         return;
     }
     accept();

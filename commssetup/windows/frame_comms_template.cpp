@@ -204,7 +204,7 @@ TFrameCommsTemplate::TFrameCommsTemplate(QWidget* parent) : QFrame(parent)
         CDeviceConfigHelper* helper = m_config ? m_config->GetHelper() : nullptr;
         if (helper && helper->IsChannelAvailable(channel)) {
             CCfgChanDescList* descs = m_config->GetChanDescList();
-            const CCfgChanDesc* desc = descs ? descs->Find(channel) : nullptr;
+            const CCfgChanDescList::CFound desc = descs ? descs->Find(channel) : nullptr;
             Inform((desc && !desc->GetDescription().empty()
                         ? QStringLiteral("This channel is already allocated to ") + AnsiToUnicode(desc->GetDescription())
                         : QStringLiteral("This channel is already allocated"))
@@ -561,7 +561,7 @@ void TFrameCommsTemplate::CheckLoadedAllocation(Record& setup)
             continue;
         if (helper && helper->IsChannelAvailable(channel)) {
             CCfgChanDescList* descs = m_config->GetChanDescList();
-            const CCfgChanDesc* desc = descs ? descs->Find(channel) : nullptr;
+            const CCfgChanDescList::CFound desc = descs ? descs->Find(channel) : nullptr;
             const QString name =
                 list ? AnsiToUnicode(list->GetChannelName(channel, UnicodeToAnsi(kChannelNotFound), "")) : QString();
             Inform(name

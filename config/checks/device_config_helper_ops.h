@@ -273,13 +273,14 @@ void CDeviceConfigHelperT<Dev>::SetBurstDuration(const std::uint8_t* venueData)
     if (m_document == nullptr || venueData == nullptr)
         return;
     using namespace helper_ops;
-    CImageWriteHandle image = m_document->WriteImage();
-    std::uint8_t* logging = image.data() + image_sections::kLogging;
-    const std::int32_t percentage = Int16(logging + helper_layout::kBurstPercentageOffset);
-    std::int32_t duration = Word(venueData + 326);
-    if (percentage > 100)
-        duration = duration * percentage / 100;
-    SetInt16(logging + helper_layout::kBurstDurationOffset, static_cast<std::int16_t>(duration));
+    m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* logging = image.data() + image_sections::kLogging;
+        const std::int32_t percentage = Int16(logging + helper_layout::kBurstPercentageOffset);
+        std::int32_t duration = Word(venueData + 326);
+        if (percentage > 100)
+            duration = duration * percentage / 100;
+        SetInt16(logging + helper_layout::kBurstDurationOffset, static_cast<std::int16_t>(duration));
+    });
 }
 
 template <class Dev>
@@ -470,7 +471,7 @@ int CDeviceConfigHelperT<Dev>::GetDisplaySlaveBus()
 }
 
 template <class Dev>
-std::uint8_t* CDeviceConfigHelperT<Dev>::FindCommsTemplate(CImageWriteHandle& image, const std::uint8_t* templ)
+std::uint8_t* CDeviceConfigHelperT<Dev>::FindCommsTemplate(std::span<std::uint8_t> image, const std::uint8_t* templ)
 {
     using namespace helper_ops;
     using namespace helper_layout;
@@ -485,7 +486,7 @@ std::uint8_t* CDeviceConfigHelperT<Dev>::FindCommsTemplate(CImageWriteHandle& im
 }
 
 template <class Dev>
-std::uint8_t* CDeviceConfigHelperT<Dev>::FindFreeCommsTemplate(CImageWriteHandle& image)
+std::uint8_t* CDeviceConfigHelperT<Dev>::FindFreeCommsTemplate(std::span<std::uint8_t> image)
 {
     using namespace helper_ops;
     for (std::int32_t i = helper_layout::kCanTemplates - 1; i >= 0; --i) {
@@ -525,16 +526,17 @@ bool CDeviceConfigHelperT<Dev>::EnsureSlaveTemplate(bool display)
     const char* name = display ? "[Display Slave(s)]" : "[Aux out Slave(s)]";
     std::memcpy(t + kCanNameOffset, name, std::min<std::size_t>(std::strlen(name), kCanNameBytes));
     SetInt16(t + kCanWord8032, 5);
-    CImageWriteHandle image = m_document->WriteImage();
-    if (std::uint8_t* existing = FindCommsTemplate(image, t)) {
-        SetInt16(existing + kCanBusOffset, static_cast<std::int16_t>(bus));
+    return m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        if (std::uint8_t* existing = FindCommsTemplate(image, t)) {
+            SetInt16(existing + kCanBusOffset, static_cast<std::int16_t>(bus));
+            return true;
+        }
+        std::uint8_t* free = FindFreeCommsTemplate(image);
+        if (free == nullptr)
+            return false;
+        std::memcpy(free, t, templ.size());
         return true;
-    }
-    std::uint8_t* free = FindFreeCommsTemplate(image);
-    if (free == nullptr)
-        return false;
-    std::memcpy(free, t, templ.size());
-    return true;
+    });
 }
 
 template <class Dev>
@@ -574,8 +576,9 @@ bool CDeviceConfigHelperT<Dev>::Build(CFeedbackCollector& collector, std::uint16
     if (m_document == nullptr)
         return false;
     SyncInputFilterFlags();
-    CImageWriteHandle image = m_document->WriteImage();
-    return BuildDeviceTreeImage<Dev>(image.data(), m_document->GetRootDevice(), serialNumber, collector);
+    return m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        return BuildDeviceTreeImage<Dev>(image.data(), m_document->GetRootDevice(), serialNumber, collector);
+    });
 }
 
 template <class Dev>
@@ -584,9 +587,10 @@ bool CDeviceConfigHelperT<Dev>::CompileMaths()
     if (m_document == nullptr)
         return false;
     std::list<std::string> errors;
-    CImageWriteHandle image = m_document->WriteImage();
-    return FillAdvancedMathsArea<Dev>(image.data() + kAdvancedMathsAreaOffset, m_document,
-                                      m_document->GetMathExpressions(), errors);
+    return m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        return FillAdvancedMathsArea<Dev>(image.data() + kAdvancedMathsAreaOffset, m_document,
+                                          m_document->GetMathExpressions(), errors);
+    });
 }
 
 template <class Dev>
@@ -662,11 +666,12 @@ template <class Dev>
 void CDeviceConfigHelperT<Dev>::SetBeaconGenerator(bool generate)
 {
     using namespace helper_ops;
-    CImageWriteHandle image = m_document->WriteImage();
-    std::uint8_t* laps = image.data() + image_sections::kLaps;
-    if (Int16(laps + helper_layout::kLapGeneratorModeOffset) == 0)
-        SetInt16(laps + helper_layout::kLapBeaconGeneratorOffset,
-                 static_cast<std::int16_t>(generate ? config_image::kBeaconChannel : 0));
+    m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* laps = image.data() + image_sections::kLaps;
+        if (Int16(laps + helper_layout::kLapGeneratorModeOffset) == 0)
+            SetInt16(laps + helper_layout::kLapBeaconGeneratorOffset,
+                     static_cast<std::int16_t>(generate ? config_image::kBeaconChannel : 0));
+    });
 }
 
 template <class Dev>

@@ -47,8 +47,9 @@ bool CDeviceConfigHelperT<Dev>::CheckLoggingLoad(std::uint8_t* logging, bool ask
     bool computed = false;
     if (logging == nullptr || logging == own) {
         // The document's own section is laid out in the image itself.
-        CImageWriteHandle image = m_document->WriteImage();
-        computed = ComputeLoggingMemoryLayout(image.data(), blockDataSize);
+        m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            computed = ComputeLoggingMemoryLayout(image.data(), blockDataSize);
+        });
     } else {
         // The setup's own copy of the section: laid out in a scratch image.
         std::vector<std::uint8_t> scratch(static_cast<std::size_t>(config_image::kImageSize), 0);
@@ -106,51 +107,52 @@ void CDeviceConfigHelperT<Dev>::StoreVehicleAndVenue()
     // The furthest fields read: vehicle +232, venue +2,384.
     constexpr std::size_t kVehicleBytes = 234;
     constexpr std::size_t kVenueBytes = 2386;
-    CImageWriteHandle held = m_document->WriteImage();
-    std::uint8_t* image = held.data();
-    const IDetailsRecords& details = GetDetailsRecords();
-    std::optional<std::vector<std::uint8_t>> vehicle = details.GetCurrentVehicleData();
-    std::optional<std::vector<std::uint8_t>> venue = details.GetCurrentVenueData();
-    if (vehicle && vehicle->size() < kVehicleBytes)
-        vehicle.reset();
-    if (venue && venue->size() < kVenueBytes)
-        venue.reset();
-    auto ratio = [](std::uint16_t numerator, std::uint16_t denominator) {
-        return static_cast<std::int16_t>(denominator != 0 ? numerator * 1000 / denominator : numerator);
-    };
-    if (vehicle) {
-        const std::uint8_t* v = vehicle->data();
-        std::uint8_t* block = image + kVehicleBlock;
-        for (std::int32_t i = 0; i < 10; ++i) {
-            const std::uint16_t numerator = Word(v + 148 + 2 * i);
-            const std::uint16_t denominator = Word(v + 168 + 2 * i);
-            SetInt16(block + 2 * i, ratio(numerator, denominator));
-            SetInt16(block + 20 + 2 * i, static_cast<std::int16_t>(numerator));
-            SetInt16(block + 40 + 2 * i, static_cast<std::int16_t>(denominator));
+    m_document->WriteImage().Edit([&](std::span<std::uint8_t> bytes) {
+        std::uint8_t* image = bytes.data();
+        const IDetailsRecords& details = GetDetailsRecords();
+        std::optional<std::vector<std::uint8_t>> vehicle = details.GetCurrentVehicleData();
+        std::optional<std::vector<std::uint8_t>> venue = details.GetCurrentVenueData();
+        if (vehicle && vehicle->size() < kVehicleBytes)
+            vehicle.reset();
+        if (venue && venue->size() < kVenueBytes)
+            venue.reset();
+        auto ratio = [](std::uint16_t numerator, std::uint16_t denominator) {
+            return static_cast<std::int16_t>(denominator != 0 ? numerator * 1000 / denominator : numerator);
+        };
+        if (vehicle) {
+            const std::uint8_t* v = vehicle->data();
+            std::uint8_t* block = image + kVehicleBlock;
+            for (std::int32_t i = 0; i < 10; ++i) {
+                const std::uint16_t numerator = Word(v + 148 + 2 * i);
+                const std::uint16_t denominator = Word(v + 168 + 2 * i);
+                SetInt16(block + 2 * i, ratio(numerator, denominator));
+                SetInt16(block + 20 + 2 * i, static_cast<std::int16_t>(numerator));
+                SetInt16(block + 40 + 2 * i, static_cast<std::int16_t>(denominator));
+            }
+            SetInt16(block + 60, ratio(Word(v + 188), Word(v + 190)));
+            SetInt16(block + 62, Int16(v + 188));
+            SetInt16(block + 64, Int16(v + 190));
+            SetInt16(block + 66, Int16(v + 224));
+            SetInt16(block + 68, Int16(v + 230));
+            SetInt16(block + 70, Int16(v + 232));
+            SetInt16(block + 72, venue ? Int16(venue->data() + 2384) : 0);
         }
-        SetInt16(block + 60, ratio(Word(v + 188), Word(v + 190)));
-        SetInt16(block + 62, Int16(v + 188));
-        SetInt16(block + 64, Int16(v + 190));
-        SetInt16(block + 66, Int16(v + 224));
-        SetInt16(block + 68, Int16(v + 230));
-        SetInt16(block + 70, Int16(v + 232));
-        SetInt16(block + 72, venue ? Int16(venue->data() + 2384) : 0);
-    }
-    if (venue) {
-        const std::uint8_t* v = venue->data();
-        std::uint8_t* block = image + kVenueBlock;
-        const std::uint16_t low = Word(v + 330);
-        const std::uint16_t high = Word(v + 332);
-        SetInt16(block + 0, static_cast<std::int16_t>(high));
-        SetInt16(block + 2, static_cast<std::int16_t>(low));
-        SetInt16(block + 4, static_cast<std::int16_t>(high));
-        SetInt16(block + 6, static_cast<std::int16_t>(low));
-        SetInt16(block + 8, Int16(v + 334));
-        SetInt16(block + 10, Int16(v + 328));
-        SetInt16(block + 12, Int16(v + 324));
-        SetInt16(block + 14, Int16(v + 326));
-    }
-    SetBurstDuration(venue ? venue->data() : nullptr);
+        if (venue) {
+            const std::uint8_t* v = venue->data();
+            std::uint8_t* block = image + kVenueBlock;
+            const std::uint16_t low = Word(v + 330);
+            const std::uint16_t high = Word(v + 332);
+            SetInt16(block + 0, static_cast<std::int16_t>(high));
+            SetInt16(block + 2, static_cast<std::int16_t>(low));
+            SetInt16(block + 4, static_cast<std::int16_t>(high));
+            SetInt16(block + 6, static_cast<std::int16_t>(low));
+            SetInt16(block + 8, Int16(v + 334));
+            SetInt16(block + 10, Int16(v + 328));
+            SetInt16(block + 12, Int16(v + 324));
+            SetInt16(block + 14, Int16(v + 326));
+        }
+        SetBurstDuration(venue ? venue->data() : nullptr);
+    });
 }
 
 template <class Dev>
@@ -161,28 +163,29 @@ void CDeviceConfigHelperT<Dev>::MarkLogged32BitChannels(std::uint8_t* logging)
     using namespace helper_layout;
     if (m_document == nullptr)
         return;
-    CImageWriteHandle image = m_document->WriteImage();
-    logging = kvr_helper_ops::OwnLogging(image.data(), logging);
-    const std::int32_t count = std::clamp<std::int32_t>(Int16(logging + kNormalCountOffset), 0, kNormalEntrySlots);
-    const DEVICE_FAMILY_INFO* family = m_document->GetFamilyInfo();
-    if (family == nullptr || family->Supports32BitChannels == 0) {
-        for (std::int32_t i = 0; i < count; ++i)
-            SetInt16(LogEntry(logging, kNormalEntriesOffset, i) + kEntryWideOffset, 0);
-        return;
-    }
-    if (count == 0)
-        return;
-    std::unique_ptr<CConfigTreeBase> created;
-    CDeviceConfigTree<Dev>* tree = CreateDeviceTree(*m_document, created);
-    if (tree == nullptr)
-        return;
-    tree->SetReportConflicts(false);
-    tree->SetCollectConflicts(true);
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::uint8_t* entry = LogEntry(logging, kNormalEntriesOffset, i);
-        if (const RQVChannel<Dev>* node = tree->FindChannelById(Int16(entry + kEntryChannelOffset)))
-            SetInt16(entry + kEntryWideOffset, (node->GetFlags() & tree_flags::kChannel32Bit) != 0 ? 1 : 0);
-    }
+    m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        logging = kvr_helper_ops::OwnLogging(image.data(), logging);
+        const std::int32_t count = std::clamp<std::int32_t>(Int16(logging + kNormalCountOffset), 0, kNormalEntrySlots);
+        const DEVICE_FAMILY_INFO* family = m_document->GetFamilyInfo();
+        if (family == nullptr || family->Supports32BitChannels == 0) {
+            for (std::int32_t i = 0; i < count; ++i)
+                SetInt16(LogEntry(logging, kNormalEntriesOffset, i) + kEntryWideOffset, 0);
+            return;
+        }
+        if (count == 0)
+            return;
+        std::unique_ptr<CConfigTreeBase> created;
+        CDeviceConfigTree<Dev>* tree = CreateDeviceTree(*m_document, created);
+        if (tree == nullptr)
+            return;
+        tree->SetReportConflicts(false);
+        tree->SetCollectConflicts(true);
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::uint8_t* entry = LogEntry(logging, kNormalEntriesOffset, i);
+            if (const RQVChannel<Dev>* node = tree->FindChannelById(Int16(entry + kEntryChannelOffset)))
+                SetInt16(entry + kEntryWideOffset, (node->GetFlags() & tree_flags::kChannel32Bit) != 0 ? 1 : 0);
+        }
+    });
 }
 
 template <class Dev>
@@ -193,23 +196,24 @@ int CDeviceConfigHelperT<Dev>::SetBeaconLogging(std::uint8_t* logging)
     using namespace helper_layout;
     if (m_document == nullptr)
         return 0;
-    CImageWriteHandle image = m_document->WriteImage();
-    logging = kvr_helper_ops::OwnLogging(image.data(), logging);
-    UpdateBeaconInput();
-    if (!IsChannelAvailable(config_image::kBeaconChannel))
-        return 2;
-    // Rate code pairs (lap word 5 or more, below 5) of the base rate settings.
-    static constexpr std::int16_t kCodes[3][2] = {{0, 2}, {3, 5}, {6, 8}};
-    const std::int16_t setting = Int16(logging + kBaseRateOffset);
-    // A setting the logger does not know gives no rate to log the beacon at.
-    if (setting < 0 || setting > 2)
-        return 0;
-    std::uint8_t* entry = nullptr;
-    if (!FindOrAddLoggedChannel(config_image::kBeaconChannel, logging, entry))
-        return 0;
-    const std::int16_t lapWord = Int16(m_document->GetConstImage() + image_sections::kLaps + kLapRateWordOffset);
-    FillLoggedChannel(config_image::kBeaconChannel, kCodes[setting][lapWord >= 5 ? 0 : 1], 0, 0, entry);
-    return 1;
+    return m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        logging = kvr_helper_ops::OwnLogging(image.data(), logging);
+        UpdateBeaconInput();
+        if (!IsChannelAvailable(config_image::kBeaconChannel))
+            return 2;
+        // Rate code pairs (lap word 5 or more, below 5) of the base rate settings.
+        static constexpr std::int16_t kCodes[3][2] = {{0, 2}, {3, 5}, {6, 8}};
+        const std::int16_t setting = Int16(logging + kBaseRateOffset);
+        // A setting the logger does not know gives no rate to log the beacon at.
+        if (setting < 0 || setting > 2)
+            return 0;
+        std::uint8_t* entry = nullptr;
+        if (!FindOrAddLoggedChannel(config_image::kBeaconChannel, logging, entry))
+            return 0;
+        const std::int16_t lapWord = Int16(m_document->GetConstImage() + image_sections::kLaps + kLapRateWordOffset);
+        FillLoggedChannel(config_image::kBeaconChannel, kCodes[setting][lapWord >= 5 ? 0 : 1], 0, 0, entry);
+        return 1;
+    });
 }
 
 template <class Dev>
@@ -219,24 +223,25 @@ bool CDeviceConfigHelperT<Dev>::RegenerateConfigGuid(std::uint8_t* copy)
     using namespace helper_layout;
     if (m_document == nullptr)
         return false;
-    CImageWriteHandle image = m_document->WriteImage();
-    std::uint8_t* own = image.data() + image_sections::kLogging;
-    std::uint8_t* target = own;
-    if (copy != nullptr)
-        target = std::memcmp(copy, own, kLoggingSectionBytes) != 0 ? copy : nullptr;
-    if (target == nullptr)
-        return false;
-    // Stored as the platform GUID: first three fields little-endian, then 8 bytes.
-    const QUuid guid = QUuid::createUuid();
-    std::uint8_t* at = target + kConfigGuidOffset;
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(guid.data1 >> (8 * i));
-    for (int i = 0; i < 2; ++i) {
-        at[4 + i] = static_cast<std::uint8_t>(guid.data2 >> (8 * i));
-        at[6 + i] = static_cast<std::uint8_t>(guid.data3 >> (8 * i));
-    }
-    std::memcpy(at + 8, guid.data4, 8);
-    return true;
+    return m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* own = image.data() + image_sections::kLogging;
+        std::uint8_t* target = own;
+        if (copy != nullptr)
+            target = std::memcmp(copy, own, kLoggingSectionBytes) != 0 ? copy : nullptr;
+        if (target == nullptr)
+            return false;
+        // Stored as the platform GUID: first three fields little-endian, then 8 bytes.
+        const QUuid guid = QUuid::createUuid();
+        std::uint8_t* at = target + kConfigGuidOffset;
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<std::uint8_t>(guid.data1 >> (8 * i));
+        for (int i = 0; i < 2; ++i) {
+            at[4 + i] = static_cast<std::uint8_t>(guid.data2 >> (8 * i));
+            at[6 + i] = static_cast<std::uint8_t>(guid.data3 >> (8 * i));
+        }
+        std::memcpy(at + 8, guid.data4, 8);
+        return true;
+    });
 }
 
 template <class Dev>
@@ -272,22 +277,23 @@ bool CDeviceConfigHelperT<Dev>::FindOrAddLoggedChannel(std::int16_t id, std::uin
     entry = nullptr;
     if (m_document == nullptr)
         return false;
-    CImageWriteHandle image = m_document->WriteImage();
-    logging = kvr_helper_ops::OwnLogging(image.data(), logging);
-    for (std::int32_t i = 0; i < kNormalEntrySlots; ++i) {
-        std::uint8_t* candidate = LogEntry(logging, kNormalEntriesOffset, i);
-        if (Int16(candidate + kEntryChannelOffset) == id) {
-            entry = candidate;
-            return true;
+    return m_document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        logging = kvr_helper_ops::OwnLogging(image.data(), logging);
+        for (std::int32_t i = 0; i < kNormalEntrySlots; ++i) {
+            std::uint8_t* candidate = LogEntry(logging, kNormalEntriesOffset, i);
+            if (Int16(candidate + kEntryChannelOffset) == id) {
+                entry = candidate;
+                return true;
+            }
         }
-    }
-    const std::int32_t count = std::max<std::int32_t>(Int16(logging + kNormalCountOffset), 0);
-    if (count >= kNormalEntrySlots)
-        return false;
-    entry = LogEntry(logging, kNormalEntriesOffset, count);
-    std::memset(entry, 0, kLogEntryBytes);
-    SetInt16(logging + kNormalCountOffset, static_cast<std::int16_t>(count + 1));
-    return true;
+        const std::int32_t count = std::max<std::int32_t>(Int16(logging + kNormalCountOffset), 0);
+        if (count >= kNormalEntrySlots)
+            return false;
+        entry = LogEntry(logging, kNormalEntriesOffset, count);
+        std::memset(entry, 0, kLogEntryBytes);
+        SetInt16(logging + kNormalCountOffset, static_cast<std::int16_t>(count + 1));
+        return true;
+    });
 }
 
 template <class Dev>

@@ -89,9 +89,9 @@ public:
     int GetDisplaySlaveBus();
     // The first CAN template with the same device kind, extended flag and
     // base address as templ; null when none.
-    std::uint8_t* FindCommsTemplate(CImageWriteHandle& image, const std::uint8_t* templ);
+    std::uint8_t* FindCommsTemplate(std::span<std::uint8_t> image, const std::uint8_t* templ);
     // The highest-numbered free CAN template; null when all are in use.
-    std::uint8_t* FindFreeCommsTemplate(CImageWriteHandle& image);
+    std::uint8_t* FindFreeCommsTemplate(std::span<std::uint8_t> image);
     void SetBeaconGenerator(bool generate);
 
     // KVR logger only. A null logging section means the document's own.
@@ -186,7 +186,9 @@ bool CDeviceConfigHelperT<Dev>::AssignChannelIndices()
 
     const std::int16_t lapTimeChannel = ReadImageInt16(m_document->GetConstImage(), config_image::kLapTimeOutputChannelOffset);
     if (lapTimeChannel > 0 && IsChannelAvailable(lapTimeChannel))
-        MarkLoggedBeaconChannel(image.data(), static_cast<std::int16_t>(max));
+        image.Edit([max](std::span<std::uint8_t> bytes) {
+            MarkLoggedBeaconChannel(bytes.data(), static_cast<std::int16_t>(max));
+        });
     return true;
 }
 

@@ -97,9 +97,9 @@ public:
 
     // Section accessors over an image: section points at the section's
     // start; false, with section null, without an image. Writers pass the
-    // handle they write through, readers the const image.
+    // bytes their write handle lends, readers the const image.
 #define KVR_DOCUMENT_SECTION(name, offset)                                                                   \
-    static bool name(CImageWriteHandle& image, std::uint8_t*& section)                                    \
+    static bool name(std::span<std::uint8_t> image, std::uint8_t*& section)                               \
     {                                                                                                      \
         return Section(image.data(), offset, section);                                                     \
     }                                                                                                      \

@@ -143,7 +143,9 @@ bool CDeviceConfigFiler::LoadIntoDocument(const std::string& fileName, bool* con
         if (imageSize == m_document->GetImageSize()) {
             // Straight into the image of this document, which is thrown away
             // when the file fails.
-            ReadConfigImageRest(*file, start, m_document->WriteImage().data(), imageSize, fileName);
+            m_document->WriteImage().Edit([&](std::span<std::uint8_t> bytes) {
+                ReadConfigImageRest(*file, start, bytes.data(), imageSize, fileName);
+            });
             TakeImage(m_document->GetConstImage(), imageSize, version, fileName);
         } else {
             const std::vector<std::uint8_t> image = ReadConfigImageRest(*file, start, imageSize, fileName);
@@ -175,7 +177,8 @@ void CDeviceConfigFiler::TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConf
     // The loaded document took the image already and stamped its CRC; a
     // document of the same kind needs only the bytes.
     if (loaded.GetImageSize() == m_document->GetImageSize())
-        std::copy_n(loaded.GetConstImage(), loaded.GetImageSize(), m_document->WriteImage().data());
+        m_document->WriteImage().Write(
+            0, std::span<const std::uint8_t>(loaded.GetConstImage(), static_cast<std::size_t>(loaded.GetImageSize())));
     else if (!m_document->SetImage(loaded.GetConstImage(), loaded.GetImageSize(), loaded.GetImageVersion()))
         throw EFileFormat();
     EnsureOwnChannelListFiler();

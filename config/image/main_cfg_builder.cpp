@@ -48,19 +48,6 @@ std::string DescribeDevice(const IQuarnDevice& device) { return device.GetName()
 } // namespace
 
 template <class Dev>
-CMainCFGBuilder<Dev>::CMainCFGBuilder(CDeviceConfigT<Dev>* document, CFeedbackCollector* feedback)
-    : CMainCFGBuilder(document->WriteImage(), feedback)
-{
-}
-
-template <class Dev>
-CMainCFGBuilder<Dev>::CMainCFGBuilder(CImageWriteHandle image, CFeedbackCollector* feedback)
-    : CMainCFGBuilder(image.data(), feedback)
-{
-    m_documentImage = std::move(image);
-}
-
-template <class Dev>
 CMainCFGBuilder<Dev>::CMainCFGBuilder(std::uint8_t* image, CFeedbackCollector* feedback)
     : m_image(image), m_feedback(feedback)
 {

@@ -27,9 +27,9 @@ class CDeviceConfigT;
 template <class Dev>
 class CMainCFGBuilder : public CBaseGexnetVisitor {
 public:
-    // Both not owned. Clears the output, video sync and device block areas.
-    CMainCFGBuilder(CDeviceConfigT<Dev>* document, CFeedbackCollector* feedback);
-    // The same over an image of the document's size.
+    // Both not owned: a document's image is the bytes its write handle
+    // lends, for as long as the builder lives. Clears the output, video sync
+    // and device block areas.
     CMainCFGBuilder(std::uint8_t* image, CFeedbackCollector* feedback);
     ~CMainCFGBuilder() override = default;
     CMainCFGBuilder(const CMainCFGBuilder&) = delete;
@@ -64,8 +64,6 @@ public:
     };
 
 private:
-    CMainCFGBuilder(CImageWriteHandle image, CFeedbackCollector* feedback);
-
     void BeginRoot(IQuarnDevice& device);
     void BeginSlave(IQuarnDevice& device);
     void EndRoot(IQuarnDevice& device);
@@ -79,7 +77,6 @@ private:
     std::uint8_t* CurrentBlock() const;
     void AddError(const std::string& text);
 
-    CImageWriteHandle m_documentImage; // held while a document's image is built
     std::uint8_t* m_image;           // not owned; the document's image
     CFeedbackCollector* m_feedback;  // not owned; may be null
     CCtx m_ctx;

@@ -32,10 +32,11 @@ bool Write(CDeviceConfig* config, const ENGINE_LOG_SECTION& section)
 {
     if (SectionOf(config) == nullptr)
         return false;
-    CImageWriteHandle image = config->WriteImage();
-    std::uint8_t* block = nullptr;
-    GetEngineLogSettings(image, block);
-    std::memcpy(block, &section, sizeof section);
+    config->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* block = nullptr;
+        GetEngineLogSettings(image, block);
+        std::memcpy(block, &section, sizeof section);
+    });
     return true;
 }
 

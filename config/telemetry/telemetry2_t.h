@@ -44,7 +44,7 @@ public:
     // The W5 area of the document's image, to read.
     const std::uint8_t* GetW5Area() const;
     // The W5 area in the bytes of a handle on the document's image.
-    static std::uint8_t* GetW5Area(CImageWriteHandle& image);
+    static std::uint8_t* GetW5Area(std::span<std::uint8_t> image);
 
 private:
     CDeviceConfigT<Dev>* m_config; // not owned

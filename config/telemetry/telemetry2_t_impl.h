@@ -36,7 +36,7 @@ const std::uint8_t* CTelemetry2T<Dev>::GetW5Area() const
 }
 
 template <class Dev>
-std::uint8_t* CTelemetry2T<Dev>::GetW5Area(CImageWriteHandle& image)
+std::uint8_t* CTelemetry2T<Dev>::GetW5Area(std::span<std::uint8_t> image)
 {
     return image.data() != nullptr ? image.data() + w5_layout::kAreaOffset : nullptr;
 }
@@ -111,29 +111,29 @@ bool CTelemetry2T<Dev>::LoadFromImage()
 template <class Dev>
 void CTelemetry2T<Dev>::SaveToImage()
 {
-    CImageWriteHandle image = m_config->WriteImage();
-    SaveGroupsToArea(GetW5Area(image));
+    m_config->WriteImage().Edit([this](std::span<std::uint8_t> image) { SaveGroupsToArea(GetW5Area(image)); });
 }
 
 template <class Dev>
 void CTelemetry2T<Dev>::ConvertToFirstGeneration()
 {
-    CImageWriteHandle image = m_config->WriteImage();
-    ConvertImageToFirstGeneration(image.data());
+    m_config->WriteImage().Edit([this](std::span<std::uint8_t> image) { ConvertImageToFirstGeneration(image.data()); });
 }
 
 template <class Dev>
 void CTelemetry2T<Dev>::ConvertFromFirstGeneration()
 {
     // Held over the lookups while the channels are made, before its writes.
-    CImageWriteHandle image = m_config->WriteImage();
-    ConvertImageFromFirstGeneration(image.data());
+    m_config->WriteImage().Edit(
+        [this](std::span<std::uint8_t> image) { ConvertImageFromFirstGeneration(image.data()); });
 }
 
 template <class Dev>
 bool CTelemetry2T<Dev>::WriteDescriptionXml(const std::string& folder, const std::string& deviceVersion)
 {
-    CImageWriteHandle image = m_config->WriteImage();
-    CTelemetryDescriptionWriter writer(*this, m_config->GetChannelList(), m_config->GetRootDevice(), GetW5Area(image));
-    return writer.Write(folder, deviceVersion);
+    return m_config->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        CTelemetryDescriptionWriter writer(*this, m_config->GetChannelList(), m_config->GetRootDevice(),
+                                           GetW5Area(image));
+        return writer.Write(folder, deviceVersion);
+    });
 }

@@ -63,7 +63,7 @@ static_assert(kAdvancedMathsOffset + kAdvancedMathsBytes <= kChannelMathsOffset)
 
 // Settings getters of the setup windows, which edit these areas in place:
 // block points at the area's start; false, with block null, without an
-// image. Writers pass the handle they write through, readers the const image.
+// image. Writers pass the bytes their write handle lends, readers the const image.
 namespace calc_sections_detail {
 template <class Byte>
 inline bool AreaOf(Byte* image, std::int64_t offset, Byte*& block)
@@ -74,7 +74,7 @@ inline bool AreaOf(Byte* image, std::int64_t offset, Byte*& block)
 } // namespace calc_sections_detail
 
 #define KVR_IMAGE_AREA_GETTER(name, offset)                                                                \
-    inline bool name(CImageWriteHandle& image, std::uint8_t*& block)                                      \
+    inline bool name(std::span<std::uint8_t> image, std::uint8_t*& block)                                 \
     {                                                                                                      \
         return calc_sections_detail::AreaOf(image.data(), offset, block);                                  \
     }                                                                                                      \

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -111,9 +112,9 @@ public:
     // The dictionary name of the node's channel, else "Undefined - <id>".
     std::string GetChannelName(const Channel* node) const;
 
-    // The whole image of the document; no area when it has none. The build
-    // writes X words through it while it holds the image; a view taken
-    // outside a build counts one write when taken.
+    // The whole image of the document; no area when it has none. During a
+    // build it is the bytes the build's write handle lends, which the build
+    // writes X words through; outside a build it is only to read.
     CTreeImageView GetImageView() const;
 
     // Building primitives, used while the tree is being built.
@@ -237,8 +238,11 @@ private:
     Channel* IndexedNode(std::int16_t id) const;
     void IndexNode(std::int16_t id, Channel* node);
     bool m_built = false;
-    // Held while the tree is built.
-    CImageWriteHandle m_buildImage;
+    // The bytes the write handle lends the build, while it runs.
+    std::span<std::uint8_t> m_buildBytes;
+    void BuildParts();
+    // The X word of a record, through the build's bytes or a handle of its own.
+    void WriteRecordX(CHANX* record, std::uint16_t x);
     bool m_telemetryLink = false;
     std::int32_t m_value = 0;
     bool m_reportConflicts = false;

@@ -285,12 +285,34 @@ std::string CDeviceConfigTree<Dev>::GetChannelName(const Channel* node) const
 template <class Dev>
 CTreeImageView CDeviceConfigTree<Dev>::GetImageView() const
 {
-    if (m_buildImage.data() != nullptr)
-        return CTreeImageView(m_buildImage.data(), static_cast<std::int64_t>(m_buildImage.size()));
-    if (m_config == nullptr)
+    if (m_buildBytes.data() != nullptr)
+        return CTreeImageView(m_buildBytes.data(), static_cast<std::int64_t>(m_buildBytes.size()));
+    if (m_config == nullptr || m_config->GetConstImage() == nullptr)
         return {};
-    const CImageWriteHandle image = m_config->WriteImage();
-    return CTreeImageView(image.data(), static_cast<std::int64_t>(image.size()));
+    // Read only: the one write outside a build takes a handle of its own.
+    return CTreeImageView(const_cast<std::uint8_t*>(m_config->GetConstImage()),
+                          static_cast<std::int64_t>(std::max(m_config->GetImageSize(), 0)));
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::WriteRecordX(CHANX* record, std::uint16_t x)
+{
+    const auto write = [record, x](const CTreeImageView& image) {
+        // A record in the image is written only through the bounded view;
+        // one that straddles the image's end is left alone. Records outside
+        // the image (maths expressions) are the document's own.
+        if (image.Overlaps(record, sizeof(CHANX)))
+            image.WriteChanxX(record, x);
+        else
+            WriteChanxXWord(record, x);
+    };
+    if (m_buildBytes.data() != nullptr || m_config == nullptr) {
+        write(GetImageView());
+        return;
+    }
+    m_config->WriteImage().Edit([&](std::span<std::uint8_t> bytes) {
+        write(CTreeImageView(bytes.data(), static_cast<std::int64_t>(bytes.size())));
+    });
 }
 
 namespace tree_detail {
@@ -373,14 +395,7 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
     // does not know is taken as new, without walking the nodes.
     if (Channel* node = NodeOf(id, false)) {
         if (ReadChanxX(record) == 0) {
-            // A record in the image is written only through the bounded
-            // view; one that straddles the image's end is left alone. Records
-            // outside the image (maths expressions) are the document's own.
-            const CTreeImageView image = GetImageView();
-            if (image.Overlaps(record, sizeof(CHANX)))
-                image.WriteChanxX(record, node->GetChanxX());
-            else
-                WriteChanxXWord(record, node->GetChanxX());
+            WriteRecordX(record, node->GetChanxX());
         }
         return node;
     }
@@ -429,14 +444,28 @@ void CDeviceConfigTree<Dev>::AddInputField(System* system, const CTreeImageView&
 }
 
 template <class Dev>
-void CDeviceConfigTree<Dev>::Build()
+void CDeviceConfigTree<Dev>::BuildParts()
 {
-    if (m_config != nullptr)
-        m_buildImage = m_config->WriteImage();
     BuildConnections();
     BuildCalculations();
     BuildFunctions();
-    m_buildImage.End();
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::Build()
+{
+    if (m_config != nullptr) {
+        m_config->WriteImage().Edit([this](std::span<std::uint8_t> bytes) {
+            struct Lend {
+                std::span<std::uint8_t>& held;
+                ~Lend() { held = {}; }
+            } lend {m_buildBytes};
+            m_buildBytes = bytes;
+            BuildParts();
+        });
+    } else {
+        BuildParts();
+    }
     m_built = true;
     if (m_reportConflicts && CheckMultipleInputs())
         ClearMessages();

@@ -51,7 +51,7 @@ TFormDisplayModeTabs::TFormDisplayModeTabs(CDeviceConfig* config, QWidget* owner
 
 TFormDisplayModeTabs::~TFormDisplayModeTabs() = default;
 
-CDisplayBytes TFormDisplayModeTabs::ModeRecord(CImageWriteHandle& image) const
+CDisplayBytes TFormDisplayModeTabs::ModeRecord(std::span<std::uint8_t> image) const
 {
     std::uint8_t* section = nullptr;
     if (m_mode < 0 || m_mode >= display_records::kModeCount
@@ -74,8 +74,8 @@ void TFormDisplayModeTabs::LoadPart(std::size_t offset, std::uint8_t* buffer, st
 
 void TFormDisplayModeTabs::StorePart(std::size_t offset, const std::uint8_t* buffer, std::size_t bytes) const
 {
-    CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
-    ModeRecord(image).CopyIn(offset, buffer, bytes);
+    CImageWriteHandle written = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
+    written.Edit([&](std::span<std::uint8_t> image) { ModeRecord(image).CopyIn(offset, buffer, bytes); });
 }
 
 void TFormDisplayModeTabs::FormShow()

@@ -52,7 +52,7 @@ protected:
 
     // The edited mode's DISPLAY_MODE in the bytes of a handle on the working
     // image; empty without one.
-    CDisplayBytes ModeRecord(CImageWriteHandle& image) const;
+    CDisplayBytes ModeRecord(std::span<std::uint8_t> image) const;
     // Copies a part of the mode record into the buffer, zeroed without one.
     void LoadPart(std::size_t offset, std::uint8_t* buffer, std::size_t bytes) const;
     void StorePart(std::size_t offset, const std::uint8_t* buffer, std::size_t bytes) const;

@@ -35,6 +35,13 @@ Control* Named(Control* control, const char* name)
     return control;
 }
 
+// The display section in the bytes a handle lends; null without one.
+std::uint8_t* DisplaySectionIn(std::span<std::uint8_t> image)
+{
+    std::uint8_t* section = nullptr;
+    return CDeviceConfigT<Dev_WFT>::GetDisplaySettings(image, section) ? section : nullptr;
+}
+
 } // namespace
 
 const DisplayUnits& GetTimeoutUnits()
@@ -44,17 +51,14 @@ const DisplayUnits& GetTimeoutUnits()
 }
 
 TFormDisplaySettings::TFormDisplaySettings(CDeviceConfig* config, QWidget* owner, int mode)
-    : TSetupDialog(owner), m_mode(mode), m_modeRecord(nullptr, 0)
+    : TSetupDialog(owner), m_mode(mode)
 {
     HelpContext = 1066;
     setObjectName(QStringLiteral("TFormDisplaySettings"));
     if (config != nullptr && mode >= 0 && mode < kModeCount)
         m_image = config->WriteImage();
-    if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_image, m_section))
-        m_modeRecord = CDisplayBytes(m_section, kSetupSize).Part(ModeOffset(mode), kModeSize);
-    else
-        m_section = nullptr;
-    const QString modeName = AnsiToUnicode(GetDisplayModeName(m_section, mode, true));
+    const QString modeName = AnsiToUnicode(m_image.Edit(
+        [mode](std::span<std::uint8_t> image) { return GetDisplayModeName(DisplaySectionIn(image), mode, true); }));
     setWindowTitle(modeName + QStringLiteral(" ") + QStringLiteral("Display Options"));
 
     auto* timeoutBox = new QGroupBox(QStringLiteral("Bottom Display Timeout"), this);
@@ -105,12 +109,14 @@ TFormDisplaySettings::TFormDisplaySettings(CDeviceConfig* config, QWidget* owner
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     AfterEdit->installEventFilter(this);
 
-    const std::int16_t timeoutValue = m_modeRecord.Int16(kBottomTimeout);
+    const std::int16_t timeoutValue = ModeWord(kBottomTimeout);
     (timeoutValue != 0 ? AfterRadioButton : NoTimeoutRadioButton)->setChecked(true);
     AfterEdit->setText(AnsiToUnicode(GetTimeoutUnits().Raw16ToText(timeoutValue, false)));
 
-    if (m_section != nullptr)
-        std::memcpy(m_settings.data(), m_section + kModeSettings, m_settings.size());
+    m_image.Edit([this](std::span<std::uint8_t> image) {
+        if (const std::uint8_t* section = DisplaySectionIn(image))
+            std::memcpy(m_settings.data(), section + kModeSettings, m_settings.size());
+    });
 
     ConditionPanel = new TFormConditionPanel(PanelPlaceholder, kModeComparisons, 0, config, false);
     (new QVBoxLayout(PanelPlaceholder))->addWidget(ConditionPanel);
@@ -123,11 +129,29 @@ TFormDisplaySettings::TFormDisplaySettings(CDeviceConfig* config, QWidget* owner
     ConditionPanel->Box->SaveComparisons(m_shownAtStart.data(), nullptr);
     ConditionPanel->show();
 
-    CheckBoxShowEnunciator->setChecked(m_modeRecord.Int16(kShowPageLabel) != 0);
+    CheckBoxShowEnunciator->setChecked(ModeWord(kShowPageLabel) != 0);
     UpdateTimeoutControls();
 }
 
 TFormDisplaySettings::~TFormDisplaySettings() = default;
+
+CDisplayBytes TFormDisplaySettings::ModeRecordIn(std::span<std::uint8_t> image) const
+{
+    std::uint8_t* section = DisplaySectionIn(image);
+    if (section == nullptr)
+        return CDisplayBytes(nullptr, 0);
+    return CDisplayBytes(section, kSetupSize).Part(ModeOffset(m_mode), kModeSize);
+}
+
+std::int16_t TFormDisplaySettings::ModeWord(std::size_t offset)
+{
+    return m_image.Edit([&](std::span<std::uint8_t> image) { return ModeRecordIn(image).Int16(offset); });
+}
+
+void TFormDisplaySettings::SetModeWord(std::size_t offset, std::int32_t value)
+{
+    m_image.Edit([&](std::span<std::uint8_t> image) { ModeRecordIn(image).SetInt16(offset, value); });
+}
 
 CDisplayBytes TFormDisplaySettings::Settings() const
 {
@@ -153,7 +177,7 @@ void TFormDisplaySettings::UpdateTimeoutControls()
 
 void TFormDisplaySettings::CheckBoxShowEnunciatorClick()
 {
-    m_modeRecord.SetInt16(kShowPageLabel, CheckBoxShowEnunciator->isChecked() ? 1 : 0);
+    SetModeWord(kShowPageLabel, CheckBoxShowEnunciator->isChecked() ? 1 : 0);
 }
 
 void TFormDisplaySettings::ConditionsChanged()
@@ -175,17 +199,18 @@ void TFormDisplaySettings::CloseButtonClick()
 {
     if (!ValidateUnitsShortEdit(AfterEdit, 0, 32767, QStringLiteral("timeout"), this, GetTimeoutUnits(), true, false))
         return;
-    m_modeRecord.SetInt16(kBottomTimeout, AfterEdit->isEnabled()
-                                              ? GetTimeoutUnits().TextToRaw16(UnicodeToAnsi(AfterEdit->text()))
-                                              : 0);
+    SetModeWord(kBottomTimeout,
+                AfterEdit->isEnabled() ? GetTimeoutUnits().TextToRaw16(UnicodeToAnsi(AfterEdit->text())) : 0);
     std::array<COMPARISON, kModeComparisons> comparisons {};
     std::int16_t count = 0;
     ConditionPanel->Box->SaveComparisons(comparisons.data(), &count);
     const CDisplayBytes settings = Settings();
     settings.CopyIn(0, reinterpret_cast<const std::uint8_t*>(comparisons.data()), kComparisonSize * kModeComparisons);
     settings.SetInt16(kModeComparisonCount, count);
-    if (m_section != nullptr)
-        std::memcpy(m_section + kModeSettings, m_settings.data(), m_settings.size());
+    m_image.Edit([this](std::span<std::uint8_t> image) {
+        if (std::uint8_t* section = DisplaySectionIn(image))
+            std::memcpy(section + kModeSettings, m_settings.data(), m_settings.size());
+    });
     accept();
 }
 

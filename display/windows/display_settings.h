@@ -59,11 +59,14 @@ private:
     CDisplayBytes Settings() const;
     void ReadComparisons(std::array<COMPARISON, display_records::kModeComparisons>& comparisons) const;
 
+    // The mode's record in the bytes the handle lends; empty without one.
+    CDisplayBytes ModeRecordIn(std::span<std::uint8_t> image) const;
+    std::int16_t ModeWord(std::size_t offset);
+    void SetModeWord(std::size_t offset, std::int32_t value);
+
     // Held while the dialog edits the section in place.
     CImageWriteHandle m_image;
-    std::uint8_t* m_section = nullptr; // in the configuration's image; null without one
     int m_mode;
-    CDisplayBytes m_modeRecord;
     std::array<std::uint8_t, display_records::kModeSettingsBlockSize> m_settings {};
     // The list as it was shown first, to tell whether it was edited.
     std::array<COMPARISON, display_records::kModeComparisons> m_shownAtStart;

@@ -104,10 +104,11 @@ TFormDisplay::TFormDisplay(CDeviceConfigT<Dev_WFT>* config, QWidget* owner)
     if (m_config != nullptr) {
         m_clone = m_config->Clone();
         m_clone->BeginIdentChanges();
+        // The clone is held for the form's whole life, so its section is
+        // written only inside the hold and every lookup on it compares.
         m_cloneImage = m_clone->WriteImage();
-        std::uint8_t* section = nullptr;
-        if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_cloneImage, section))
-            m_section = section;
+        m_cloneImage.Edit(
+            [this](std::span<std::uint8_t> image) { CDeviceConfigT<Dev_WFT>::GetDisplaySettings(image, m_section); });
         m_texts = std::make_unique<CDisplayModeTexts>(*m_config->GetChannelList());
         m_panelStudio = std::make_unique<CPanelStudioChannels>(*m_config);
     }
@@ -1139,14 +1140,19 @@ void TFormDisplay::OkButtonClick()
     CImageRestorePoint before(m_config);
     // Held over the checks, which look the written channels up.
     CImageWriteHandle image = m_config->WriteImage();
-    std::uint8_t* source = nullptr;
-    if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(image, source) && source != nullptr) {
+    const bool committed = image.Edit([this](std::span<std::uint8_t> bytes) {
+        std::uint8_t* source = nullptr;
+        if (!CDeviceConfigT<Dev_WFT>::GetDisplaySettings(bytes, source) || source == nullptr)
+            return true;
         std::memcpy(source, m_section, kSetupSize);
-        if (!CommitCommonSettings(source)) {
-            before.Restore();
-            return;
-        }
+        if (!CommitCommonSettings(source))
+            return false;
         RecountUsed(source);
+        return true;
+    });
+    if (!committed) {
+        before.Restore();
+        return;
     }
     CommitPanelStudio();
     if (!FormCloseQuery()) {

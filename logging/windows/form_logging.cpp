@@ -702,12 +702,11 @@ void TFormLogging::ButtonOkClick()
         // The rates check reads the configuration's block: it is shown the
         // edited one for the check alone.
         CImageWriteHandle image = m_config->WriteImage();
-        std::uint8_t* logging = nullptr;
-        GetLoggingSettings(image, &logging);
-        std::vector<std::uint8_t> own(logging, logging + m_block.size());
-        std::memcpy(logging, m_block.data(), m_block.size());
+        const std::uint8_t* logging = m_config->GetConstImage() + logging_block::kImageOffset;
+        const std::vector<std::uint8_t> own(logging, logging + m_block.size());
+        image.Write(logging_block::kImageOffset, m_block);
         const bool valid = helper->CheckLoggingRates();
-        std::memcpy(logging, own.data(), own.size());
+        image.Write(logging_block::kImageOffset, own);
         if (!valid)
             return;
     }
@@ -739,9 +738,7 @@ void TFormLogging::ButtonOkClick()
     helper->RegenerateConfigGuid(m_block.data());
     // Held over the count, which looks the logged channels up.
     CImageWriteHandle image = m_config->WriteImage();
-    std::uint8_t* logging = nullptr;
-    GetLoggingSettings(image, &logging);
-    std::memcpy(logging, m_block.data(), m_block.size());
+    image.Write(logging_block::kImageOffset, m_block);
     helper->SyncInputFilterFlags();
     if (!helper->CheckChannelCount(true)) {
         before.Restore();

@@ -40,8 +40,8 @@ const std::uint8_t* AdvancedMathsBlock(const TFormAdvancedMathsChannelsEditor::D
     return block;
 }
 
-// The block in the bytes of a handle on the configuration's image.
-std::uint8_t* AdvancedMathsBlock(CImageWriteHandle& image)
+// The block in the bytes a handle on the configuration's image lends.
+std::uint8_t* AdvancedMathsBlock(std::span<std::uint8_t> image)
 {
     std::uint8_t* block = nullptr;
     return GetAdvancedMathsSettings(image, block) ? block : nullptr;
@@ -217,12 +217,13 @@ void TFormAdvancedMathsChannelsEditor::ListChanged()
 bool TFormAdvancedMathsChannelsEditor::CompileAllIntoImage()
 {
     // Held over the compile, which looks channels up while it writes.
-    CImageWriteHandle image = WriteImageOf(m_configuration);
-    std::uint8_t* block = AdvancedMathsBlock(image);
-    if (block == nullptr)
-        return false;
-    std::list<std::string> errors;
-    return FillAdvancedMathsArea<Dev_WFT>(block, m_configuration, m_expressions, errors);
+    return WriteImageOf(m_configuration).Edit([this](std::span<std::uint8_t> image) {
+        std::uint8_t* block = AdvancedMathsBlock(image);
+        if (block == nullptr)
+            return false;
+        std::list<std::string> errors;
+        return FillAdvancedMathsArea<Dev_WFT>(block, m_configuration, m_expressions, errors);
+    });
 }
 
 void TFormAdvancedMathsChannelsEditor::Apply()
@@ -251,9 +252,10 @@ void TFormAdvancedMathsChannelsEditor::Revert()
     // The block as it was at opening, byte for byte: compiling the old list
     // again could fail part way and leave other code behind.
     m_expressions.assign(m_configuration->GetMathExpressions().begin(), m_configuration->GetMathExpressions().end());
-    CImageWriteHandle image = WriteImageOf(m_configuration);
-    if (std::uint8_t* block = AdvancedMathsBlock(image))
-        std::memcpy(block, m_openedBlock.data(), m_openedBlock.size());
+    WriteImageOf(m_configuration).Edit([this](std::span<std::uint8_t> image) {
+        if (std::uint8_t* block = AdvancedMathsBlock(image))
+            std::memcpy(block, m_openedBlock.data(), m_openedBlock.size());
+    });
     m_modified = false;
 }
 

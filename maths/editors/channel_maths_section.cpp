@@ -102,7 +102,7 @@ const std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config)
     return CDeviceConfigT<Dev_WFT>::GetChannelMathsSettings(config->GetConstImage(), section) ? section : nullptr;
 }
 
-std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config, CImageWriteHandle& image)
+std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config, std::span<std::uint8_t> image)
 {
     std::uint8_t* section = nullptr;
     if (ChannelMathsSectionOf(config) == nullptr)

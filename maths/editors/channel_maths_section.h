@@ -64,4 +64,4 @@ QString FormatChannelMathsText(const CDeviceConfig* config, const CHANNEL_MATHS_
 // The section of the document's image, or null when the image is too short to hold it.
 const std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config);
 // The same section in the bytes of a handle on the document's image.
-std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config, CImageWriteHandle& image);
+std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config, std::span<std::uint8_t> image);

@@ -168,10 +168,13 @@ void TFormSetupChannelAssigns::ButtonOkClick()
 {
     m_section.Count = LastChannelMathsEntryInUse(m_section);
     CImageWriteHandle image = m_document != nullptr ? m_document->WriteImage() : CImageWriteHandle();
-    std::uint8_t* block = ChannelMathsSectionOf(m_document, image);
-    CImageRestorePoint before(block != nullptr ? m_document : nullptr);
-    if (block != nullptr)
-        std::memcpy(block, &m_section, sizeof m_section);
+    const bool held = image.Edit(
+        [this](std::span<std::uint8_t> bytes) { return ChannelMathsSectionOf(m_document, bytes) != nullptr; });
+    CImageRestorePoint before(held ? m_document : nullptr);
+    image.Edit([this](std::span<std::uint8_t> bytes) {
+        if (std::uint8_t* block = ChannelMathsSectionOf(m_document, bytes))
+            std::memcpy(block, &m_section, sizeof m_section);
+    });
     if (!FormCloseQuery()) {
         before.Restore();
         return;

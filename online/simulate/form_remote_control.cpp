@@ -264,13 +264,14 @@ void TFormRemoteControl::ButtonOkClick()
     CImageWriteHandle image = m_config->WriteImage();
     // Counting the channels hands out live slots in the image too, so the
     // whole image is what a refusal puts back.
-    const std::vector<std::uint8_t> before(image.data(), image.data() + image.size());
-    if (!WriteConstantEntries(image.data(), m_entries))
+    const std::uint8_t* const current = m_config->GetConstImage();
+    const std::vector<std::uint8_t> before(current, current + image.size());
+    if (!image.Edit([this](std::span<std::uint8_t> bytes) { return WriteConstantEntries(bytes.data(), m_entries); }))
         return;
     CDeviceConfigHelper* helper = m_config->GetHelper();
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
         // The edits stay in the window for the next OK; the document goes back.
-        std::copy(before.begin(), before.end(), image.data());
+        image.Write(0, before);
         return;
     }
     accept();

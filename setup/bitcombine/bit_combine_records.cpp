@@ -32,10 +32,11 @@ bool Write(CDeviceConfig* config, const BIT_COMBINE_BLOCK& block)
 {
     if (BlockOf(config) == nullptr)
         return false;
-    CImageWriteHandle image = config->WriteImage();
-    std::uint8_t* bytes = nullptr;
-    GetBitCombineSettings(image, bytes);
-    std::memcpy(bytes, &block, sizeof block);
+    config->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* bytes = nullptr;
+        GetBitCombineSettings(image, bytes);
+        std::memcpy(bytes, &block, sizeof block);
+    });
     return true;
 }
 

@@ -810,11 +810,13 @@ void TFormCalculatedSpeeds::ButtonOkClick()
     if (!ValidateSettings(nullptr))
         return;
     StoreSection();
-    std::uint8_t* block = nullptr;
     CImageRestorePoint before(m_config);
     CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
-    if (m_config != nullptr && GetCalculatedSpeedsConfig(image, block))
-        std::memcpy(block, &m_section, sizeof m_section);
+    image.Edit([this](std::span<std::uint8_t> bytes) {
+        std::uint8_t* block = nullptr;
+        if (m_config != nullptr && GetCalculatedSpeedsConfig(bytes, block))
+            std::memcpy(block, &m_section, sizeof m_section);
+    });
     if (!FormCloseQuery()) {
         // Refused: nothing of this OK stays, so Cancel still changes nothing.
         before.Restore();

@@ -941,10 +941,12 @@ void TFormFuelPrediction::ButtonOkClick()
     CVehicle* vehicleBefore = GetCurrentVehicle();
     CVenue* venueBefore = GetCurrentVenue();
     CImageRestorePoint before(m_config);
-    std::uint8_t* block = nullptr;
     CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
-    if (m_config != nullptr && GetFuelPredictionSettings(image, block))
-        std::memcpy(block, &m_section, sizeof m_section);
+    image.Edit([this](std::span<std::uint8_t> bytes) {
+        std::uint8_t* block = nullptr;
+        if (m_config != nullptr && GetFuelPredictionSettings(bytes, block))
+            std::memcpy(block, &m_section, sizeof m_section);
+    });
     CVenueVect::Instance().SetCurrent(GetComboVenue(*ComboBoxVenues));
     CVehicleVect::Instance().SetCurrent(GetComboVehicle(*ComboBoxVehicles));
     if (!FormCloseQuery()) {

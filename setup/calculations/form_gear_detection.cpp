@@ -694,10 +694,12 @@ void TFormGearDetection::ButtonOkClick()
             s.RpmChannel.ID = 0;
     }
     CImageRestorePoint before(m_config);
-    std::uint8_t* block = nullptr;
     CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
-    if (m_config != nullptr && GetGearDetectionSettings(image, block))
-        std::memcpy(block, &m_section, sizeof m_section);
+    image.Edit([this](std::span<std::uint8_t> bytes) {
+        std::uint8_t* block = nullptr;
+        if (m_config != nullptr && GetGearDetectionSettings(bytes, block))
+            std::memcpy(block, &m_section, sizeof m_section);
+    });
     if (!FormCloseQuery()) {
         // Refused: nothing of this OK stays, so Cancel still changes nothing.
         before.Restore();

@@ -411,11 +411,13 @@ void TFormLapGainLoss::ButtonOkClick()
         ? static_cast<std::int16_t>(-entry.DecimalExponent)
         : 0;
 
-    std::uint8_t* block = nullptr;
     CImageRestorePoint before(m_config);
     CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
-    if (m_config != nullptr && CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(image, block))
-        std::memcpy(block, &m_section, sizeof m_section);
+    image.Edit([this](std::span<std::uint8_t> bytes) {
+        std::uint8_t* block = nullptr;
+        if (m_config != nullptr && CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(bytes, block))
+            std::memcpy(block, &m_section, sizeof m_section);
+    });
     if (!FormCloseQuery()) {
         // Refused: nothing of this OK stays, so Cancel still changes nothing.
         before.Restore();

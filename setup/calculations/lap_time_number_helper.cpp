@@ -79,10 +79,11 @@ void CLapTimeNumberHelper::Commit()
 {
     if (SettingsBlock(m_document) == nullptr)
         return;
-    CImageWriteHandle image = m_document->WriteImage();
-    std::uint8_t* block = nullptr;
-    GetLapTimeNumberSettings(image, block);
-    std::memcpy(block, &Settings, sizeof(Settings));
+    m_document->WriteImage().Edit([this](std::span<std::uint8_t> image) {
+        std::uint8_t* block = nullptr;
+        GetLapTimeNumberSettings(image, block);
+        std::memcpy(block, &Settings, sizeof(Settings));
+    });
 }
 
 bool CLapTimeNumberHelper::CheckChannelLimit()

@@ -32,10 +32,11 @@ bool Write(CDeviceConfig* config, const PRESERVES_SECTION& section)
 {
     if (SectionOf(config) == nullptr)
         return false;
-    CImageWriteHandle image = config->WriteImage();
-    std::uint8_t* block = nullptr;
-    GetPreserveSettings(image, block);
-    std::memcpy(block, &section, sizeof section);
+    config->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* block = nullptr;
+        GetPreserveSettings(image, block);
+        std::memcpy(block, &section, sizeof section);
+    });
     return true;
 }
 

@@ -31,10 +31,11 @@ bool Write(CDeviceConfig* config, const AUX_TABLES& section)
 {
     if (SectionOf(config) == nullptr)
         return false;
-    CImageWriteHandle image = config->WriteImage();
-    std::uint8_t* block = nullptr;
-    GetAuxTablesSettings(image, block);
-    std::memcpy(block, static_cast<const void*>(&section), sizeof section);
+    config->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::uint8_t* block = nullptr;
+        GetAuxTablesSettings(image, block);
+        std::memcpy(block, static_cast<const void*>(&section), sizeof section);
+    });
     return true;
 }
 

@@ -183,10 +183,11 @@ void TFormUserConditions::ButtonOkClick()
     const bool fits = SectionOf(m_config) != nullptr;
     CImageRestorePoint before(fits ? m_config : nullptr);
     if (fits) {
-        CImageWriteHandle image = m_config->WriteImage();
-        std::uint8_t* block = nullptr;
-        GetUserConditionSettings(image, block);
-        std::memcpy(block, &m_section, sizeof m_section);
+        m_config->WriteImage().Edit([this](std::span<std::uint8_t> image) {
+            std::uint8_t* block = nullptr;
+            GetUserConditionSettings(image, block);
+            std::memcpy(block, &m_section, sizeof m_section);
+        });
     }
     CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
     if (helper != nullptr && !helper->CheckChannelCount(true)) {

@@ -190,7 +190,7 @@ TEST(CfgChanDescListTest, BatchedLookupsAnswerAsTheWalkDoes)
     list.Add(24, false, 11);
     list.Add(28, true, -5);
 
-    std::vector<const CCfgChanDesc*> walked;
+    std::vector<CCfgChanDescList::CFound> walked;
     for (std::int16_t id = -6; id <= 12; ++id)
         walked.push_back(list.Find(id));
     {
@@ -221,6 +221,11 @@ const CCfgChanDesc* WalkedFind(const CCfgChanDescList& list, std::int16_t id)
 std::int32_t IdentOffset(const CCfgChanDesc* desc)
 {
     return desc != nullptr ? desc->GetIdentOffset() : -1;
+}
+
+std::int32_t IdentOffset(const CCfgChanDescList::CFound& found)
+{
+    return found ? found->GetIdentOffset() : -1;
 }
 
 // Inputs and outputs of 7, 9 and 11, some of them suppressed or disabled
@@ -473,7 +478,7 @@ TEST(CfgChanDescListTest, AWriteInsideABatchIsSeenByItsNextLookup)
         ASSERT_TRUE(f.list.IsIndexed());
         std::optional<CImageWriteHandle> held;
         if (heldOver)
-            held.emplace(&f.writes, f.list.Bytes());
+            held.emplace(f.writes.Open(f.list.Bytes()));
         // Read through the const list: its editor would drop the index.
         const std::vector<CCfgChanDesc>& descs = std::as_const(f.list).GetDescs();
         CCfgChanDescList::CLookupBatch batch(&f.list);
@@ -481,7 +486,7 @@ TEST(CfgChanDescListTest, AWriteInsideABatchIsSeenByItsNextLookup)
         if (heldOver) {
             ASSERT_TRUE(held->SetWord(20, 15));
         } else {
-            CImageWriteHandle image(&f.writes, f.list.Bytes());
+            CImageWriteHandle image = f.writes.Open(f.list.Bytes());
             ASSERT_TRUE(image.SetWord(20, 15));
         }
         EXPECT_EQ(f.list.Find(11), nullptr);

@@ -704,31 +704,32 @@ protected:
     void RoundTripOf(Document& doc, const std::string& original, const CanDatabaseImportResult& result,
                      const CAN_COMMS_SETUP& setup)
     {
-        CImageWriteHandle written = doc.Document.WriteImage();
-        auto* image = written.data();
-        setup.WriteTo(image + function_sections::kCanTemplatesOffset);
-        const std::string config = Path("Imported.K17");
-        doc.Document.GetFiler()->Save(config);
+        doc.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            auto* image = written.data();
+            setup.WriteTo(image + function_sections::kCanTemplatesOffset);
+            const std::string config = Path("Imported.K17");
+            doc.Document.GetFiler()->Save(config);
 
-        Document reopened;
-        ASSERT_TRUE(reopened.Document.GetFiler()->Load(config));
-        CAN_COMMS_SETUP read;
-        read.ReadFrom(reopened.Document.GetImage() + function_sections::kCanTemplatesOffset);
-        EXPECT_TRUE(read == setup);
+            Document reopened;
+            ASSERT_TRUE(reopened.Document.GetFiler()->Load(config));
+            CAN_COMMS_SETUP read;
+            read.ReadFrom(reopened.Document.GetImage() + function_sections::kCanTemplatesOffset);
+            EXPECT_TRUE(read == setup);
 
-        DbcDatabase exported;
-        BuildTemplateCanDatabase(read, *reopened.Document.GetChannelList(), exported);
-        std::string text;
-        WriteDbcFile(text, &exported);
-        const std::string exportPath = Path("Exported.dbc");
-        std::ofstream(exportPath, std::ios::binary) << text;
+            DbcDatabase exported;
+            BuildTemplateCanDatabase(read, *reopened.Document.GetChannelList(), exported);
+            std::string text;
+            WriteDbcFile(text, &exported);
+            const std::string exportPath = Path("Exported.dbc");
+            std::ofstream(exportPath, std::ios::binary) << text;
 
-        int status = 0;
-        const QString said = Peer(
-            {QStringLiteral("compare"), QString::fromStdString(original), QString::fromStdString(exportPath)}, status);
-        EXPECT_EQ(status, 0) << said.toStdString() << text;
-        EXPECT_TRUE(said.startsWith(QStringLiteral("compared %1 signals").arg(result.SignalsImported)))
-            << said.toStdString();
+            int status = 0;
+            const QString said = Peer(
+                {QStringLiteral("compare"), QString::fromStdString(original), QString::fromStdString(exportPath)}, status);
+            EXPECT_EQ(status, 0) << said.toStdString() << text;
+            EXPECT_TRUE(said.startsWith(QStringLiteral("compared %1 signals").arg(result.SignalsImported)))
+                << said.toStdString();
+        });
     }
 
     void ImportFile(const std::string& path, CAN_COMMS_SETUP& setup, CanDatabaseImportResult& result,

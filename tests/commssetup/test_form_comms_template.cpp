@@ -26,9 +26,10 @@ class FormCommsTemplate : public ::testing::Test {
 protected:
     std::uint8_t* Block()
     {
-        CImageWriteHandle image = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        CDeviceConfigT<Dev_WFT>::GetCommsSettings(image, block);
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            CDeviceConfigT<Dev_WFT>::GetCommsSettings(image, block);
+        });
         return block;
     }
     void SetVideoSync(std::int16_t word) { comms_bytes::SetInt16(Block() + TFormCommsTemplate::kVideoSyncOffset, word); }

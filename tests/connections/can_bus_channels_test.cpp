@@ -65,17 +65,18 @@ protected:
     {
         // Bus 3 sends its utilisation and its receive count; the bytes after
         // each entry's channel hold something of their own.
-        CImageWriteHandle written = Fixture.Document.WriteImage();
-        std::uint8_t* image = written.data();
-        WriteImageInt16(image, ImageAt(Output::Utilisation, 3), 9091);
-        WriteImageInt16(image, ImageAt(Output::ReceiveErrors, 3), 9083);
-        for (int output = 0; output < TTCanBusDiagnosticChannels::kOutputCount; ++output) {
-            for (int bus = 0; bus < TTCanBusDiagnosticChannels::kBusCount; ++bus) {
-                const std::int32_t at = ImageAt(static_cast<Output>(output), bus);
-                WriteImageInt16(image, at + 2, static_cast<std::int16_t>(0x5A00 + 16 * output + bus));
+        Fixture.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* image = written.data();
+            WriteImageInt16(image, ImageAt(Output::Utilisation, 3), 9091);
+            WriteImageInt16(image, ImageAt(Output::ReceiveErrors, 3), 9083);
+            for (int output = 0; output < TTCanBusDiagnosticChannels::kOutputCount; ++output) {
+                for (int bus = 0; bus < TTCanBusDiagnosticChannels::kBusCount; ++bus) {
+                    const std::int32_t at = ImageAt(static_cast<Output>(output), bus);
+                    WriteImageInt16(image, at + 2, static_cast<std::int16_t>(0x5A00 + 16 * output + bus));
+                }
             }
-        }
-        Before = Image();
+            Before = Image();
+        });
     }
 
     // The entries count from the comms settings, not from the image's start.

@@ -268,7 +268,7 @@ public:
         constexpr std::int32_t kArea = 100000;
         for (std::int16_t id = 1; id <= 1000; ++id) {
             const std::int32_t at = kArea + 8 * id;
-            WriteImageInt16(WriteImage().data(), at, id);
+            WriteImage().SetWord(at, id);
             CCfgChanDesc desc(list.get(), at, at + 2);
             desc.SetOutput(true);
             list->GetDescs().push_back(desc);

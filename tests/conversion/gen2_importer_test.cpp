@@ -314,26 +314,27 @@ TEST_F(Gen2ImporterTest, ChannelsOfCalibratedPinsLoggedAt20HzMoveTo25Hz)
     ASSERT_TRUE(Import());
     ASSERT_TRUE(Pin(Document->GetRootDevice(), "AV 5")->IsCalibrated());
 
-    CImageWriteHandle written = Document->WriteImage();
-    std::uint8_t* block = written.data() + logging_block::kImageOffset;
-    auto entry = [&](int i) { return block + logging_block::kNormalEntries + i * logging_block::kEntryBytes; };
-    // Two entries of the pin's channel and one of a channel no pin makes.
-    const std::int16_t channels[] = {kVoltageChannel, kVoltageChannel, 999};
-    for (int i = 0; i < 3; ++i) {
-        WriteImageInt16(entry(i), logging_block::kEntryChannel, channels[i]);
-        WriteImageInt16(entry(i), logging_block::kEntryRateCode, 4);
-        WriteImageInt16(entry(i), logging_block::kEntryMask, 0x0010);
-    }
-    // A count beyond the list counts as the whole list.
-    WriteImageInt16(block, logging_block::kNormalCount, 1500);
-    CLoggingRatesUpgrader upgrader(written.data(), Document->GetImageSize());
-    Document->GetRootDevice()->Accept(upgrader);
+    Document->WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* block = written.data() + logging_block::kImageOffset;
+        auto entry = [&](int i) { return block + logging_block::kNormalEntries + i * logging_block::kEntryBytes; };
+        // Two entries of the pin's channel and one of a channel no pin makes.
+        const std::int16_t channels[] = {kVoltageChannel, kVoltageChannel, 999};
+        for (int i = 0; i < 3; ++i) {
+            WriteImageInt16(entry(i), logging_block::kEntryChannel, channels[i]);
+            WriteImageInt16(entry(i), logging_block::kEntryRateCode, 4);
+            WriteImageInt16(entry(i), logging_block::kEntryMask, 0x0010);
+        }
+        // A count beyond the list counts as the whole list.
+        WriteImageInt16(block, logging_block::kNormalCount, 1500);
+        CLoggingRatesUpgrader upgrader(written.data(), Document->GetImageSize());
+        Document->GetRootDevice()->Accept(upgrader);
 
-    EXPECT_EQ(ReadImageInt16(entry(0), logging_block::kEntryRateCode), 10);
-    EXPECT_EQ(ReadImageInt16(entry(0), logging_block::kEntryMask), 0x0400);
-    EXPECT_EQ(ReadImageInt16(entry(1), logging_block::kEntryRateCode), 4);
-    EXPECT_EQ(ReadImageInt16(entry(2), logging_block::kEntryRateCode), 4);
-    EXPECT_EQ(ReadImageInt16(entry(2), logging_block::kEntryMask), 0x0010);
+        EXPECT_EQ(ReadImageInt16(entry(0), logging_block::kEntryRateCode), 10);
+        EXPECT_EQ(ReadImageInt16(entry(0), logging_block::kEntryMask), 0x0400);
+        EXPECT_EQ(ReadImageInt16(entry(1), logging_block::kEntryRateCode), 4);
+        EXPECT_EQ(ReadImageInt16(entry(2), logging_block::kEntryRateCode), 4);
+        EXPECT_EQ(ReadImageInt16(entry(2), logging_block::kEntryMask), 0x0010);
+    });
 }
 
 TEST(LoggingRateAdjustment, RaisesARateToTheNextOneItsSourceDivides)

@@ -730,7 +730,7 @@ TEST(KvrChain, TheKvrFilerUpgradesOlderFilesAndRefusesBrokenOnesWithoutWriting)
 
     // Cut short, or of a version no step makes: refused, the document as it
     // was, and no file written.
-    document.WriteImage().data()[300000] = 0x5A;
+    document.WriteImage().SetByte(300000, 0x5A);
     const std::string cut = put("cut.K12", 120, 473988 - 1);
     EXPECT_EQ(message(document, cut), "File format not valid - " + cut);
     const std::string tooOld = put("old.K09", 90, 400000);

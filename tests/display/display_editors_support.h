@@ -59,15 +59,16 @@ protected:
         List(kRpmB, "Engine Speed B", 9, 0, 0, "RPMB");
         // Reading pickers offer what the configuration generates: bit
         // combines of the image generate every test channel.
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetBitCombineSettings(written, block);
-        auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
-        const std::int16_t generated[] = {kEngineSpeed, kWaterTemp, kLapTimeDecimal, kSplitTime, kRunTime,
-                                          kSpeedMin,    kSpeedMax,  kGearChannelId,           kShowSwitch, kRpmB};
-        for (std::size_t i = 0; i < std::size(generated); ++i)
-            combines->Records[i].Output.ID = generated[i];
-        combines->Count = static_cast<std::int16_t>(std::size(generated));
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetBitCombineSettings(written, block);
+            auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
+            const std::int16_t generated[] = {kEngineSpeed, kWaterTemp, kLapTimeDecimal, kSplitTime, kRunTime,
+                                              kSpeedMin,    kSpeedMax,  kGearChannelId,           kShowSwitch, kRpmB};
+            for (std::size_t i = 0; i < std::size(generated); ++i)
+                combines->Records[i].Output.ID = generated[i];
+            combines->Count = static_cast<std::int16_t>(std::size(generated));
+        });
     }
 
     void List(std::int16_t id, const std::string& name, std::int16_t dataType, std::int16_t units,
@@ -95,9 +96,10 @@ protected:
 
     std::uint8_t* Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* section = nullptr;
-        CDeviceConfigT<Dev_WFT>::GetDisplaySettings(written, section);
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            CDeviceConfigT<Dev_WFT>::GetDisplaySettings(written, section);
+        });
         return section;
     }
     // The DISPLAY_MODE of the mode.

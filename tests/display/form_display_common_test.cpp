@@ -21,12 +21,13 @@ protected:
     CDisplayBytes Common() { return CDisplayBytes(Section(), kSetupSize); }
     void Generate(std::int16_t channel)
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetBitCombineSettings(written, block);
-        auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
-        combines->Records[combines->Count].Output.ID = channel;
-        ++combines->Count;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetBitCombineSettings(written, block);
+            auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
+            combines->Records[combines->Count].Output.ID = channel;
+            ++combines->Count;
+        });
     }
     static std::int16_t Field(const TFormDisplay& form, std::size_t offset)
     {

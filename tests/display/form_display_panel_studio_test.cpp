@@ -66,13 +66,13 @@ TEST_F(PanelStudioTab, ADamagedTableIsReportedOnceAndStillListed)
 {
     // One message with one entry, then a header whose entries run past the table.
     const std::int32_t panel = image_sections::kPanelStudio;
-    WriteImageInt16(Document.WriteImage().data(), panel, 20);
-    WriteImageInt16(Document.WriteImage().data(), panel + 8, 1);
-    WriteImageInt16(Document.WriteImage().data(), panel + 10, 4);
-    WriteImageInt16(Document.WriteImage().data(), panel + 16, 3);
-    WriteImageInt16(Document.WriteImage().data(), panel + 20, kWaterTemp);
-    WriteImageInt16(Document.WriteImage().data(), panel + 24, 20);
-    WriteImageInt16(Document.WriteImage().data(), panel + 32, 600);
+    Document.WriteImage().SetWord(panel, 20);
+    Document.WriteImage().SetWord(panel + 8, 1);
+    Document.WriteImage().SetWord(panel + 10, 4);
+    Document.WriteImage().SetWord(panel + 16, 3);
+    Document.WriteImage().SetWord(panel + 20, kWaterTemp);
+    Document.WriteImage().SetWord(panel + 24, 20);
+    Document.WriteImage().SetWord(panel + 32, 600);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     auto form = Open();

@@ -297,7 +297,7 @@ public:
         auto list = std::make_unique<HandMadeList>();
         list->SetImage(GetWritableImage(), static_cast<std::size_t>(GetImageSize()));
         for (std::int16_t id = 1; id <= 1000; ++id) {
-            WriteImageInt16(WriteImage().data(), kArea + 8 * id, id);
+            WriteImage().SetWord(kArea + 8 * id, id);
             const std::int32_t at = kArea + 8 * id;
             CCfgChanDesc desc(list.get(), at, at + 2);
             desc.SetOutput(true);

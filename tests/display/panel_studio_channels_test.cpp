@@ -260,34 +260,35 @@ TEST(PanelStudioChannels, ReservedRangeClashesOnlyInsideItOnTheModelsBus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Document doc;
-        CImageWriteHandle written = doc.WriteImage();
-        std::uint8_t* templ = written.data() + function_sections::kCanTemplatesOffset + 7 * kCanTemplateBytes;
-        WriteImageInt16(templ, kCanExtendedOffset, c.Extended);
-        WriteImageInt16(templ, 7886, static_cast<std::int16_t>(c.Base >> 16));
-        WriteImageInt16(templ, kCanBaseAddressOffset, static_cast<std::int16_t>(c.Base & 0xFFFF));
-        WriteImageInt16(templ, kCanBusOffset, c.TemplateBus);
-        SetFixedFieldText(reinterpret_cast<char*>(templ + kCanNameOffset), kCanNameBytes, "Dash Link");
-        CPanelStudioChannels model(doc);
-        model.SetCanBus(1);
-        if (c.WithChannels)
-            model.AddChannel(kThrottle, 4);
-        kvrtest::ScriptedPrompts prompts;
-        if (c.Clash)
-            prompts.Then(IDOK);
-        EXPECT_EQ(model.CheckReservedRange(), c.Clash);
-        if (!c.Clash)
-            continue;
-        const PromptRequest& shown = prompts.Last();
-        EXPECT_EQ(shown.Caption, QStringLiteral("Panel Studio Configuration"));
-        EXPECT_EQ(shown.Flags & MB_ICONMASK, MB_ICONWARNING);
-        char base[12];
-        std::snprintf(base, sizeof base, "%08X", c.Base);
-        EXPECT_EQ(shown.Text,
-                  QStringLiteral("The extended CAN address range 0x1D220000 to 0x1D2200C7 on CAN bus 1 is reserved for "
-                                 "use in the Panel Studio configuration.\r\nThe base address 0x")
-                      + QString::fromLatin1(base)
-                      + QStringLiteral(" is already used by the Dash Link communication setup template.\r\n\r\n"
-                                       "The Panel Studio configuration can not be saved."));
+        doc.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* templ = written.data() + function_sections::kCanTemplatesOffset + 7 * kCanTemplateBytes;
+            WriteImageInt16(templ, kCanExtendedOffset, c.Extended);
+            WriteImageInt16(templ, 7886, static_cast<std::int16_t>(c.Base >> 16));
+            WriteImageInt16(templ, kCanBaseAddressOffset, static_cast<std::int16_t>(c.Base & 0xFFFF));
+            WriteImageInt16(templ, kCanBusOffset, c.TemplateBus);
+            SetFixedFieldText(reinterpret_cast<char*>(templ + kCanNameOffset), kCanNameBytes, "Dash Link");
+            CPanelStudioChannels model(doc);
+            model.SetCanBus(1);
+            if (c.WithChannels)
+                model.AddChannel(kThrottle, 4);
+            kvrtest::ScriptedPrompts prompts;
+            if (c.Clash)
+                prompts.Then(IDOK);
+            EXPECT_EQ(model.CheckReservedRange(), c.Clash);
+            if (!c.Clash)
+                return;
+            const PromptRequest& shown = prompts.Last();
+            EXPECT_EQ(shown.Caption, QStringLiteral("Panel Studio Configuration"));
+            EXPECT_EQ(shown.Flags & MB_ICONMASK, MB_ICONWARNING);
+            char base[12];
+            std::snprintf(base, sizeof base, "%08X", c.Base);
+            EXPECT_EQ(shown.Text,
+                      QStringLiteral("The extended CAN address range 0x1D220000 to 0x1D2200C7 on CAN bus 1 is reserved for "
+                                     "use in the Panel Studio configuration.\r\nThe base address 0x")
+                          + QString::fromLatin1(base)
+                          + QStringLiteral(" is already used by the Dash Link communication setup template.\r\n\r\n"
+                                           "The Panel Studio configuration can not be saved."));
+        });
     }
 
     Document doc;

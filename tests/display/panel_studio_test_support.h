@@ -68,15 +68,15 @@ public:
     // Channels the tree knows as 32-bit outputs.
     void Make32Bit()
     {
-        WriteImageInt16(WriteImage().data(), image_sections::kLogging + 19856, kRunTime);
-        WriteImageInt16(WriteImage().data(), image_sections::kLapGainLoss + 18, kLapTime);
-        WriteImageInt16(WriteImage().data(), image_sections::kLapGainLoss + 22, kLapSpeed);
+        WriteImage().SetWord(image_sections::kLogging + 19856, kRunTime);
+        WriteImage().SetWord(image_sections::kLapGainLoss + 18, kLapTime);
+        WriteImage().SetWord(image_sections::kLapGainLoss + 22, kLapSpeed);
     }
 
     std::uint16_t Word(std::int64_t tableOffset) { return static_cast<std::uint16_t>(ReadImageInt16(GetImage(), static_cast<std::int32_t>(kPanel + tableOffset))); }
     void SetWord(std::int64_t tableOffset, std::uint16_t value)
     {
-        WriteImageInt16(WriteImage().data(), static_cast<std::int32_t>(kPanel + tableOffset), static_cast<std::int16_t>(value));
+        WriteImage().SetWord(static_cast<std::int32_t>(kPanel + tableOffset), static_cast<std::int16_t>(value));
     }
     std::vector<std::uint8_t> Table() { return {GetImage() + kPanel, GetImage() + kPanel + 4800}; }
 };

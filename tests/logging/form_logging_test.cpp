@@ -320,8 +320,8 @@ TEST_F(LoggingFormTest, OkWritesTheBlockAndANewIdentityOnlyWhenItChanged)
 {
     document.LogChannel(0, 42, 14);
     document.Set(kLogging + logging_block::kNormalEntries + 14, 0x55); // bytes OK leaves
-    std::memset(document.WriteImage().data() + kLogging + 19268, 0xAA, 544);
-    std::memset(document.WriteImage().data() + kLogging + logging_block::kFastestEntries, 0x11, 900);
+    document.WriteImage().Fill(kLogging + 19268, 544, 0xAA);
+    document.WriteImage().Fill(kLogging + logging_block::kFastestEntries, 900, 0x11);
     auto form = Open();
     form->CheckBoxNormalCycle->setChecked(true);
     prompts.Then(IDNO); // no start condition: go on without one

@@ -85,7 +85,7 @@ struct ConversionJobTest : ::testing::Test {
         doc.Set(ci::kSerialHighOffset, static_cast<std::int16_t>(kSerial >> 16));
         doc.Set(ci::kSerialLowOffset, static_cast<std::int16_t>(kSerial & 0xFFFF));
         doc.Set(kLaps + 4, 203);
-        std::memcpy(doc.WriteImage().data() + 276, "Wet setup", 9);
+        doc.WriteImage().Edit([&](std::span<std::uint8_t> image) { std::memcpy(image.data() + 276, "Wet setup", 9); });
 
         TellTale(0, 5, 1, 4);
         TellTale(1, 0, 0, 0);

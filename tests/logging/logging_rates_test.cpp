@@ -47,9 +47,8 @@ TEST(LoggingRates, TablesAndNames)
     const std::uint8_t* logging = nullptr;
     ASSERT_TRUE(GetLoggingSettings(image.data(), &logging));
     EXPECT_EQ(logging - image.data(), 607020);
-    CImageWriteHandle handle(nullptr, image);
     std::uint8_t* written = nullptr;
-    ASSERT_TRUE(GetLoggingSettings(handle, &written));
+    ASSERT_TRUE(GetLoggingSettings(std::span<std::uint8_t>(image), &written));
     EXPECT_EQ(written - image.data(), 607020);
 }
 

@@ -1,10 +1,12 @@
 #include "channels/references/cfg_chan_desc_list_cache.h"
 #include "channels/references/image_sections.h"
+#include "channels/references/image_write_handle.h"
 #include "maths/cfg_chan_desc_list_t.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,6 +248,32 @@ TEST_F(CfgChanDescListTTest, AnUnreportedStructureWriteStopsACheckedBuild)
             list.Contains(1);
         },
         "without a write report");
+}
+#endif
+
+#ifndef NDEBUG
+// A lookup's answer kept across a write that changes the references names,
+// at the same place, another one: a new first expression makes the second
+// the third. The checked build stops at its use; a new lookup answers right.
+TEST_F(CfgChanDescListTTest, AnAnswerKeptAcrossAStructureChangeStopsACheckedBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PutThreeExpressions();
+    CCfgChanDescListT<KindA> list;
+    list.Build(m_image.data(), m_image.size());
+    CImageWrites writes;
+    list.WatchWrites(&writes);
+    const CCfgChanDescList::CFound kept = list.Find(22);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->GetDescription(), "Advanced Maths 2");
+    writes.Open(m_image).Edit([this](std::span<std::uint8_t>) {
+        PutCode({301, 16, 0, 301, 17, 0, 200, 302, 24, 0});
+        PutCode({301, 11, 0, 301, 12, 0, 200, 302, 21, 0, 300, 301, 302, 301, 13, 0, 202, 302, 22, 0,
+                 301, 14, 0, 301, 15, 0, 201, 302, 23, 0},
+                10);
+    });
+    EXPECT_DEATH(static_cast<void>(kept->GetDescription()), "a lookup's answer used after the list changed");
+    EXPECT_EQ(list.Find(22)->GetDescription(), "Advanced Maths 3");
 }
 #endif
 

@@ -116,7 +116,7 @@ TEST_F(ZeroSensorsWindow, OkWithoutZeroingChangesNothingAndAfterZeroingTakesTheC
 
 TEST_F(ZeroSensorsWindow, ADifferentConfigurationAsksAndCancelCloses)
 {
-    config.Document.WriteImage().data()[0] ^= 0xFF;
+    config.Document.WriteImage().Edit([&](std::span<std::uint8_t> image) { image.data()[0] ^= 0xFF; });
     kvrtest::ModalDialogDriver driver;
     driver.Then([](QWidget& form) {
         auto* mismatch = dynamic_cast<TFormKVRConfigMismatch*>(&form);
@@ -139,7 +139,7 @@ TEST_F(ZeroSensorsWindow, SendOrGetRunsAndTheCheckRepeats)
     for (const char* choice : {"SendRadioButton", "RetrieveRadioButton"}) {
         SCOPED_TRACE(choice);
         helper.Calls.clear();
-        config.Document.WriteImage().data()[0] ^= 0xFF;
+        config.Document.WriteImage().Edit([&](std::span<std::uint8_t> image) { image.data()[0] ^= 0xFF; });
         auto matchDevice = [this] { DeviceHolds(config.Document); };
         helper.OnSend = matchDevice;
         helper.OnGet = matchDevice;

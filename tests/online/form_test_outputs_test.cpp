@@ -492,7 +492,7 @@ TEST_F(TestOutputsWindow, TheSameConfigurationOnThePcAsksNothing)
 TEST_F(TestOutputsWindow, TheMismatchFormsCancelClosesTheWindow)
 {
     std::unique_ptr<CDeviceConfig> current = config.Document.Clone();
-    current->WriteImage().data()[100] ^= 0xFF;
+    current->WriteImage().Edit([&](std::span<std::uint8_t> image) { image.data()[100] ^= 0xFF; });
     kvrtest::ModalDialogDriver driver;
     QString note;
     QString ignore;
@@ -517,7 +517,7 @@ TEST_F(TestOutputsWindow, TheMismatchFormsCancelClosesTheWindow)
 TEST_F(TestOutputsWindow, TheMismatchFormsIgnoreGoesOnWithTheLoggersConfiguration)
 {
     std::unique_ptr<CDeviceConfig> current = config.Document.Clone();
-    current->WriteImage().data()[100] ^= 0xFF;
+    current->WriteImage().Edit([&](std::span<std::uint8_t> image) { image.data()[100] ^= 0xFF; });
     kvrtest::ModalDialogDriver driver;
     driver.Then([](QWidget& form) { form.findChild<QPushButton*>("ButtonOK")->click(); });
     auto window = Open(current.get());

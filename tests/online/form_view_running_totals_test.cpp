@@ -63,10 +63,11 @@ protected:
 
     void SetRef(Window::Total total, std::int16_t channel, std::int16_t index)
     {
-        CImageWriteHandle written = config.Document.WriteImage();
-        std::uint8_t* at = written.data() + kPlaces[total].Section + kPlaces[total].Offset;
-        std::memcpy(at, &channel, 2);
-        std::memcpy(at + 2, &index, 2);
+        config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* at = written.data() + kPlaces[total].Section + kPlaces[total].Offset;
+            std::memcpy(at, &channel, 2);
+            std::memcpy(at + 2, &index, 2);
+        });
     }
     void ConfigureAll()
     {

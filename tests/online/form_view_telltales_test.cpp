@@ -85,9 +85,8 @@ protected:
     }
     std::uint8_t* Section()
     {
-        CImageWriteHandle image = config.Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetMinMaxSettings(image, block);
+        config.Document.WriteImage().Edit([&](std::span<std::uint8_t> image) { GetMinMaxSettings(image, block); });
         return block;
     }
     void SetItem(int item, std::int16_t channel, std::int16_t kind)

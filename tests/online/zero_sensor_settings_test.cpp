@@ -91,33 +91,34 @@ TEST_F(ZeroSensorSettings, ThePickerOffersZeroableChannelsNotYetInTheGroup)
     // expander whose async type 3 transmits and 4 receives.
     GetCanDeviceTypeList().SetEntries({{9, true, false, false, false, {}}, {8, false, false, true, false, {}}});
     GetAsyncDeviceTypeList().SetEntries({{3, true, false, false, false, {}}, {4, false, false, false, false, {}}});
-    CImageWriteHandle written = config.Document.WriteImage();
-    std::uint8_t* image = written.data();
-    auto record = [](int r) { return image_build::kCanTemplates + r * image_build::kCanTemplateBytes; };
-    auto entry = [&](int r, std::int16_t id, std::int16_t canType, std::int16_t asyncType) {
-        WriteImageInt16(image, record(r), canType);
-        WriteImageInt16(image, record(r) + 8022, asyncType);
-        WriteImageInt16(image, record(r) + 7688, 1);
-        WriteImageInt16(image, record(r) + 2, id);
-    };
-    entry(10, 700, 9, 0);
-    entry(11, 701, 8, 3);
-    entry(12, 702, 8, 4);
-    entry(13, 703, 0, 0);
+    config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        auto record = [](int r) { return image_build::kCanTemplates + r * image_build::kCanTemplateBytes; };
+        auto entry = [&](int r, std::int16_t id, std::int16_t canType, std::int16_t asyncType) {
+            WriteImageInt16(image, record(r), canType);
+            WriteImageInt16(image, record(r) + 8022, asyncType);
+            WriteImageInt16(image, record(r) + 7688, 1);
+            WriteImageInt16(image, record(r) + 2, id);
+        };
+        entry(10, 700, 9, 0);
+        entry(11, 701, 8, 3);
+        entry(12, 702, 8, 4);
+        entry(13, 703, 0, 0);
 
-    const auto allowed = BuildAllowedZeroChannels(Front(), config.Document);
-    EXPECT_FALSE(Offers(*allowed, kPinChannel)) << "already in the group";
-    EXPECT_TRUE(Offers(*allowed, kCommsChannel));
-    EXPECT_FALSE(Offers(*allowed, 600)) << "angle percentage";
-    EXPECT_FALSE(Offers(*allowed, 601)) << "not an analogue input";
-    EXPECT_FALSE(Offers(*allowed, 602)) << "not in the dictionary";
-    EXPECT_FALSE(Offers(*allowed, 700)) << "transmit setup";
-    EXPECT_FALSE(Offers(*allowed, 701)) << "transmitting async device";
-    EXPECT_TRUE(Offers(*allowed, 702)) << "receiving async device";
-    EXPECT_TRUE(Offers(*allowed, 703));
-    EXPECT_TRUE(Offers(*BuildAllowedZeroChannels(*other, config.Document), kPinChannel));
-    GetCanDeviceTypeList().SetEntries({});
-    GetAsyncDeviceTypeList().SetEntries({});
+        const auto allowed = BuildAllowedZeroChannels(Front(), config.Document);
+        EXPECT_FALSE(Offers(*allowed, kPinChannel)) << "already in the group";
+        EXPECT_TRUE(Offers(*allowed, kCommsChannel));
+        EXPECT_FALSE(Offers(*allowed, 600)) << "angle percentage";
+        EXPECT_FALSE(Offers(*allowed, 601)) << "not an analogue input";
+        EXPECT_FALSE(Offers(*allowed, 602)) << "not in the dictionary";
+        EXPECT_FALSE(Offers(*allowed, 700)) << "transmit setup";
+        EXPECT_FALSE(Offers(*allowed, 701)) << "transmitting async device";
+        EXPECT_TRUE(Offers(*allowed, 702)) << "receiving async device";
+        EXPECT_TRUE(Offers(*allowed, 703));
+        EXPECT_TRUE(Offers(*BuildAllowedZeroChannels(*other, config.Document), kPinChannel));
+        GetCanDeviceTypeList().SetEntries({});
+        GetAsyncDeviceTypeList().SetEntries({});
+    });
 }
 
 TEST_F(ZeroSensorSettings, OutputSetsTheLabelAndMethodAtOnceAndCancelKeepsTheCallersSensor)

@@ -77,20 +77,21 @@ ZeroConfig::ZeroConfig()
 
     // Channel 500 is made by the gear detection output, which the logger keeps
     // at live slot 7, and received by CAN record 3, whose lists are all in use.
-    CImageWriteHandle written = Document.WriteImage();
-    std::uint8_t* image = written.data();
-    const auto gear = static_cast<std::int32_t>(calc_sections::kGearDetectionOffset);
-    WriteImageInt16(image, gear + 8, kCommsChannel);
-    WriteImageInt16(image, gear + 10, static_cast<std::int16_t>(kCommsSlot));
-    WriteImageInt16(image, kCommsRecord + 7686, 1);
-    WriteImageInt16(image, kCommsRecord + 7688 + 2 * 2, 1);
-    WriteImageInt16(image, kCommsEntry, kCommsChannel);
-    // An entry in a list that is not in use does not count.
-    const std::int32_t unused = image_build::kCanTemplates + 1 * image_build::kCanTemplateBytes;
-    WriteImageInt16(image, unused + 7688 + 2, 1);
-    WriteImageInt16(image, unused + 2 + 480, kCommsChannel);
-    WriteImageInt16(image, unused + 2 + 480 + 14, 999);
-    SetCommsOffset(10);
+    Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        const auto gear = static_cast<std::int32_t>(calc_sections::kGearDetectionOffset);
+        WriteImageInt16(image, gear + 8, kCommsChannel);
+        WriteImageInt16(image, gear + 10, static_cast<std::int16_t>(kCommsSlot));
+        WriteImageInt16(image, kCommsRecord + 7686, 1);
+        WriteImageInt16(image, kCommsRecord + 7688 + 2 * 2, 1);
+        WriteImageInt16(image, kCommsEntry, kCommsChannel);
+        // An entry in a list that is not in use does not count.
+        const std::int32_t unused = image_build::kCanTemplates + 1 * image_build::kCanTemplateBytes;
+        WriteImageInt16(image, unused + 7688 + 2, 1);
+        WriteImageInt16(image, unused + 2 + 480, kCommsChannel);
+        WriteImageInt16(image, unused + 2 + 480 + 14, 999);
+        SetCommsOffset(10);
+    });
 }
 
 void ZeroConfig::AddChannel(std::int16_t id, const char* name)
@@ -157,7 +158,7 @@ std::int16_t ZeroConfig::CommsOffset() const
 
 void ZeroConfig::SetCommsOffset(std::int16_t offset)
 {
-    WriteImageInt16(Document.WriteImage().data(), kCommsEntry + 14, offset);
+    Document.WriteImage().SetWord(kCommsEntry + 14, offset);
 }
 
 } // namespace zerotest

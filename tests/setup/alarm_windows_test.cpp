@@ -61,10 +61,13 @@ protected:
 
     ALARM_SECTION& Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetAlarmSettings(written, block);
-        return *reinterpret_cast<ALARM_SECTION*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetAlarmSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<ALARM_SECTION*>(found);
     }
 
     std::vector<std::uint8_t> SectionBytes()
@@ -283,37 +286,38 @@ TEST_F(AlarmWindows, WarningLightGeneratedElsewhereStaysUnsetAndOkAsksForIt)
 {
     Fill(1);
     // A user condition already drives the warning light channel.
-    CImageWriteHandle written = Document.WriteImage();
-    std::uint8_t* block = nullptr;
-    ASSERT_TRUE(GetUserConditionSettings(written, block));
-    auto& conditions = *reinterpret_cast<USER_CONDITIONS_SECTION*>(block);
-    conditions.Slots[0].Comparisons[0] = Comparison();
-    conditions.Slots[0].Count = 1;
-    conditions.Slots[0].Output = kWarningLight;
-    conditions.Count = 1;
-    ASSERT_TRUE(Document.GetHelper()->IsChannelAvailable(kWarningLight));
+    Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* block = nullptr;
+        ASSERT_TRUE(GetUserConditionSettings(written, block));
+        auto& conditions = *reinterpret_cast<USER_CONDITIONS_SECTION*>(block);
+        conditions.Slots[0].Comparisons[0] = Comparison();
+        conditions.Slots[0].Count = 1;
+        conditions.Slots[0].Output = kWarningLight;
+        conditions.Count = 1;
+        ASSERT_TRUE(Document.GetHelper()->IsChannelAvailable(kWarningLight));
 
-    TFormAlarmSetup form(&Document, nullptr);
-    form.CheckBoxChanWarning->click();
-    EXPECT_TRUE(form.CheckBoxChanWarning->isChecked());
-    EXPECT_EQ(form.Section().WarningChannel, 0);
-    EXPECT_EQ(form.EditChanWarning->text(), QString());
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDNO);
-    form.ButtonOk->click();
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("There is no Output channel selected for the Warning Light.\n\n"
-                                                  "Do you want to select a channel now ?"));
-    EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(Section().WarningChannel, 0);
+        TFormAlarmSetup form(&Document, nullptr);
+        form.CheckBoxChanWarning->click();
+        EXPECT_TRUE(form.CheckBoxChanWarning->isChecked());
+        EXPECT_EQ(form.Section().WarningChannel, 0);
+        EXPECT_EQ(form.EditChanWarning->text(), QString());
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDNO);
+        form.ButtonOk->click();
+        EXPECT_EQ(prompts.Last().Text, QStringLiteral("There is no Output channel selected for the Warning Light.\n\n"
+                                                      "Do you want to select a channel now ?"));
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(Section().WarningChannel, 0);
 
-    // Free, the channel is taken and recorded.
-    conditions.Slots[0].Output = 0;
-    TFormAlarmSetup again(&Document, nullptr);
-    again.CheckBoxChanWarning->click();
-    EXPECT_EQ(again.Section().WarningChannel, kWarningLight);
-    EXPECT_EQ(again.EditChanWarning->text(), QStringLiteral("Warning Light"));
-    EXPECT_TRUE(Document.GetHelper()->IsChannelAvailable(kWarningLight));
-    again.ButtonCancel->click();
+        // Free, the channel is taken and recorded.
+        conditions.Slots[0].Output = 0;
+        TFormAlarmSetup again(&Document, nullptr);
+        again.CheckBoxChanWarning->click();
+        EXPECT_EQ(again.Section().WarningChannel, kWarningLight);
+        EXPECT_EQ(again.EditChanWarning->text(), QStringLiteral("Warning Light"));
+        EXPECT_TRUE(Document.GetHelper()->IsChannelAvailable(kWarningLight));
+        again.ButtonCancel->click();
+    });
 }
 
 TEST_F(AlarmWindows, AddedAlarmIsAppendedAndSelected)

@@ -158,21 +158,22 @@ TEST_F(TablesList, RemoveAllWithARefusedClearingRemovesNothing)
     for (int i = 0; i < 5; ++i)
         Put2D(i, static_cast<std::int16_t>(7000 + i));
     // A bit combine reads the third table's output.
-    CImageWriteHandle written = Document.WriteImage();
-    std::uint8_t* block = nullptr;
-    GetBitCombineSettings(written, block);
-    reinterpret_cast<BIT_COMBINE_BLOCK*>(block)->Records[0].InputChannels[3].ID = 7002;
-    TFormAuxTable form(nullptr, &Document);
-    const AUX_TABLES before = form.Section();
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDYES);
-    kvrtest::ModalDialogDriver driver;
-    driver.Then([](QWidget& warning) { static_cast<QDialog&>(warning).done(IDNO); });
-    Button(form, "ButtonRemoveAll2D")->click();
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("Are you sure you want to remove all 2D tables ?"));
-    EXPECT_TRUE(SameBytes(form.Section(), before));
-    EXPECT_EQ(ListViewItemCount(List2D(form)), 5);
-    EXPECT_TRUE(Document.GetRemovedIdents(0).empty());
+    Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* block = nullptr;
+        GetBitCombineSettings(written, block);
+        reinterpret_cast<BIT_COMBINE_BLOCK*>(block)->Records[0].InputChannels[3].ID = 7002;
+        TFormAuxTable form(nullptr, &Document);
+        const AUX_TABLES before = form.Section();
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDYES);
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([](QWidget& warning) { static_cast<QDialog&>(warning).done(IDNO); });
+        Button(form, "ButtonRemoveAll2D")->click();
+        EXPECT_EQ(prompts.Last().Text, QStringLiteral("Are you sure you want to remove all 2D tables ?"));
+        EXPECT_TRUE(SameBytes(form.Section(), before));
+        EXPECT_EQ(ListViewItemCount(List2D(form)), 5);
+        EXPECT_TRUE(Document.GetRemovedIdents(0).empty());
+    });
 }
 
 TEST_F(TablesList, MovesAreDisabledAtTheEndsAndAnUnlistedOutputIsNamedSo)

@@ -48,10 +48,13 @@ protected:
 
     BIT_COMBINE_BLOCK& Block()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetBitCombineSettings(written, block);
-        return *reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetBitCombineSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<BIT_COMBINE_BLOCK*>(found);
     }
 
     std::vector<std::uint8_t> BlockBytes()

@@ -40,7 +40,7 @@ public:
         constexpr std::int32_t kArea = 100000;
         for (std::int16_t id = 1; Mode == List::Overloaded && id <= 1000; ++id) {
             const std::int32_t at = kArea + 8 * id;
-            WriteImageInt16(WriteImage().data(), at, id);
+            WriteImage().SetWord(at, id);
             CCfgChanDesc desc(list.get(), at, at + 2);
             desc.SetOutput(true);
             list->GetDescs().push_back(desc);
@@ -73,8 +73,8 @@ public:
     void ReceiveOnCan(std::int16_t channel)
     {
         constexpr std::int32_t kCan0 = 52860;
-        WriteImageInt16(Document.WriteImage().data(), kCan0 + 7688, 1);
-        WriteImageInt16(Document.WriteImage().data(), kCan0 + 2, channel);
+        Document.WriteImage().SetWord(kCan0 + 7688, 1);
+        Document.WriteImage().SetWord(kCan0 + 2, channel);
     }
 
     std::vector<std::uint8_t> Bytes(std::int64_t offset, std::int64_t count)

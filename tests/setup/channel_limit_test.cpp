@@ -33,12 +33,15 @@ protected:
     }
 
     template <class Section>
-    Section& At(bool (*getter)(CImageWriteHandle&, std::uint8_t*&))
+    Section& At(bool (*getter)(std::span<std::uint8_t>, std::uint8_t*&))
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        getter(written, block);
-        return *reinterpret_cast<Section*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            getter(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<Section*>(found);
     }
 
     std::vector<std::uint8_t> Image()

@@ -43,15 +43,16 @@ class DiagLogReport : public ::testing::Test {
 protected:
     DiagLogReport()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* image = written.data();
-        std::memcpy(image + 20, "Race Car.KC1", 13);
-        image[4] = 0x2D;
-        image[5] = 0x01;
-        image[2280] = 0x01; // high word first: 0x0001, then 0x0002
-        image[2281] = 0x00;
-        image[2282] = 0x02;
-        image[2283] = 0x00;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* image = written.data();
+            std::memcpy(image + 20, "Race Car.KC1", 13);
+            image[4] = 0x2D;
+            image[5] = 0x01;
+            image[2280] = 0x01; // high word first: 0x0001, then 0x0002
+            image[2281] = 0x00;
+            image[2282] = 0x02;
+            image[2283] = 0x00;
+        });
     }
 
     std::string Report(const FakeViewer& viewer)

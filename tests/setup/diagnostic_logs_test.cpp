@@ -45,10 +45,13 @@ protected:
 
     DIAG_LOG_SECTION& Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetDiagnosticLogSettings(written, block);
-        return *reinterpret_cast<DIAG_LOG_SECTION*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetDiagnosticLogSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<DIAG_LOG_SECTION*>(found);
     }
 
     std::vector<std::uint8_t> SectionBytes()

@@ -38,10 +38,13 @@ protected:
 
     CALCULATED_SPEEDS& Stored()
     {
-        CImageWriteHandle written = Document().WriteImage();
-        std::uint8_t* block = nullptr;
-        GetCalculatedSpeedsConfig(written, block);
-        return *reinterpret_cast<CALCULATED_SPEEDS*>(block);
+        std::uint8_t* found = nullptr;
+        Document().WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetCalculatedSpeedsConfig(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<CALCULATED_SPEEDS*>(found);
     }
     std::vector<std::uint8_t> StoredBytes() { return m_world.Bytes(calc_sections::kSpeedDistanceOffset, kKeptBytes); }
     calctest::OverloadableDocument& Document() { return m_world.Document; }
@@ -61,40 +64,41 @@ protected:
 
 TEST_F(SpeedsWindow, AZeroSectionOpensWithEverythingOffAndSurvivesOk)
 {
-    CImageWriteHandle written = Document().WriteImage();
-    std::uint8_t* behind = written.data() + calc_sections::kSpeedDistanceOffset + 500;
-    *behind = 0x5A;
-    const std::vector<std::uint8_t> before = StoredBytes();
-    auto form = Open();
-    EXPECT_EQ(form->windowTitle(), kCaption);
-    EXPECT_EQ(form->HelpContext, 1024);
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheetGround);
-    for (QComboBox* chooser : {form->ComboBoxGroundMethod, form->ComboBoxDriveMethod, form->ComboBoxSlipMethod})
-        EXPECT_EQ(chooser->currentText(), QStringLiteral("Off"));
-    for (QCheckBox* box : {form->CheckBoxGroundGCorrection, form->CheckBoxLapDistance, form->CheckBoxTripDistance,
-                           form->CheckBoxOdometer})
-        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
-    for (const char* name : {"EditGroundLeft", "EditGroundRight", "EditGroundOutput", "EditGroundGCorrection",
-                             "EditDriveLeft", "EditDriveRight", "EditDriveOutput", "EditSlipOutput",
-                             "EditLapDistance", "EditTripDistance", "EditOdometer", "ButtonSelectOdometer",
-                             "EditGroundPercent", "EditResetPercent", "CheckBoxGroundGCorrection"})
-        EXPECT_FALSE(form->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
-    EXPECT_TRUE(form->CheckBoxOdometer->isEnabled());
-    for (TFormConditionPanel* panel : {form->LapConditions, form->TripConditions, form->BeaconConditions}) {
-        EXPECT_FALSE(panel->Box->isEnabled());
-        EXPECT_EQ(panel->Box->Capacity(), 3);
-    }
-    EXPECT_EQ(form->BeaconConditions->parentWidget(), form->PanelBeaconConditions);
-    form->adjustSize();
-    EXPECT_TRUE(form->grab().save(kvrtest::ArtefactPath(QStringLiteral("speed-distance-ground.png"))));
-    form->PageControl1->setCurrentWidget(form->TabSheetLapDistance);
-    EXPECT_TRUE(form->grab().save(kvrtest::ArtefactPath(QStringLiteral("speed-distance-lap.png"))));
+    Document().WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* behind = written.data() + calc_sections::kSpeedDistanceOffset + 500;
+        *behind = 0x5A;
+        const std::vector<std::uint8_t> before = StoredBytes();
+        auto form = Open();
+        EXPECT_EQ(form->windowTitle(), kCaption);
+        EXPECT_EQ(form->HelpContext, 1024);
+        EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheetGround);
+        for (QComboBox* chooser : {form->ComboBoxGroundMethod, form->ComboBoxDriveMethod, form->ComboBoxSlipMethod})
+            EXPECT_EQ(chooser->currentText(), QStringLiteral("Off"));
+        for (QCheckBox* box : {form->CheckBoxGroundGCorrection, form->CheckBoxLapDistance, form->CheckBoxTripDistance,
+                               form->CheckBoxOdometer})
+            EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        for (const char* name : {"EditGroundLeft", "EditGroundRight", "EditGroundOutput", "EditGroundGCorrection",
+                                 "EditDriveLeft", "EditDriveRight", "EditDriveOutput", "EditSlipOutput",
+                                 "EditLapDistance", "EditTripDistance", "EditOdometer", "ButtonSelectOdometer",
+                                 "EditGroundPercent", "EditResetPercent", "CheckBoxGroundGCorrection"})
+            EXPECT_FALSE(form->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_TRUE(form->CheckBoxOdometer->isEnabled());
+        for (TFormConditionPanel* panel : {form->LapConditions, form->TripConditions, form->BeaconConditions}) {
+            EXPECT_FALSE(panel->Box->isEnabled());
+            EXPECT_EQ(panel->Box->Capacity(), 3);
+        }
+        EXPECT_EQ(form->BeaconConditions->parentWidget(), form->PanelBeaconConditions);
+        form->adjustSize();
+        EXPECT_TRUE(form->grab().save(kvrtest::ArtefactPath(QStringLiteral("speed-distance-ground.png"))));
+        form->PageControl1->setCurrentWidget(form->TabSheetLapDistance);
+        EXPECT_TRUE(form->grab().save(kvrtest::ArtefactPath(QStringLiteral("speed-distance-lap.png"))));
 
-    kvrtest::ScriptedPrompts prompts;
-    form->ButtonOk->click();
-    EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(StoredBytes(), before);
-    EXPECT_EQ(Document().GetIdentLevel(), 0);
+        kvrtest::ScriptedPrompts prompts;
+        form->ButtonOk->click();
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(StoredBytes(), before);
+        EXPECT_EQ(Document().GetIdentLevel(), 0);
+    });
 }
 
 TEST_F(SpeedsWindow, FourWheelGroundSpeedNeedsADriveMethod)

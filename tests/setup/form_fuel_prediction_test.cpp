@@ -40,10 +40,13 @@ protected:
 
     FUEL_PREDICTION& Stored()
     {
-        CImageWriteHandle written = Document().WriteImage();
-        std::uint8_t* block = nullptr;
-        GetFuelPredictionSettings(written, block);
-        return *reinterpret_cast<FUEL_PREDICTION*>(block);
+        std::uint8_t* found = nullptr;
+        Document().WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetFuelPredictionSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<FUEL_PREDICTION*>(found);
     }
     std::vector<std::uint8_t> StoredBytes()
     {

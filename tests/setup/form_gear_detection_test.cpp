@@ -72,10 +72,13 @@ protected:
 
     GEAR_DETECTION& Stored()
     {
-        CImageWriteHandle written = Document().WriteImage();
-        std::uint8_t* block = nullptr;
-        GetGearDetectionSettings(written, block);
-        return *reinterpret_cast<GEAR_DETECTION*>(block);
+        std::uint8_t* found = nullptr;
+        Document().WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetGearDetectionSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<GEAR_DETECTION*>(found);
     }
     calctest::OverloadableDocument& Document() { return m_world.Document; }
     std::unique_ptr<TFormGearDetection> Open()

@@ -39,10 +39,13 @@ protected:
 
     LAP_GAIN_LOSS& Stored()
     {
-        CImageWriteHandle written = Document().WriteImage();
-        std::uint8_t* block = nullptr;
-        CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(written, block);
-        return *reinterpret_cast<LAP_GAIN_LOSS*>(block);
+        std::uint8_t* found = nullptr;
+        Document().WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<LAP_GAIN_LOSS*>(found);
     }
     calctest::OverloadableDocument& Document() { return m_world.Document; }
     std::unique_ptr<TFormLapGainLoss> Open() { return std::make_unique<TFormLapGainLoss>(&Document(), nullptr); }

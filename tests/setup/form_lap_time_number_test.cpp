@@ -46,10 +46,13 @@ protected:
 
     LAP_TIME_NUMBER_SETTINGS& Stored()
     {
-        CImageWriteHandle written = Document().WriteImage();
-        std::uint8_t* block = nullptr;
-        GetLapTimeNumberSettings(written, block);
-        return *reinterpret_cast<LAP_TIME_NUMBER_SETTINGS*>(block);
+        std::uint8_t* found = nullptr;
+        Document().WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetLapTimeNumberSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<LAP_TIME_NUMBER_SETTINGS*>(found);
     }
     std::vector<std::uint8_t> StoredBytes()
     {

@@ -61,20 +61,21 @@ protected:
     explicit GearRatioCalculation(std::int16_t word46 = 0)
         : m_world({Typed(124, "Gear", 22), SpeedChannel(word46), Typed(1, "Engine RPM", 9)})
     {
-        CImageWriteHandle written = m_world.Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetGearDetectionSettings(written, block);
-        auto& section = *reinterpret_cast<GEAR_DETECTION*>(block);
-        section = GEAR_DETECTION {};
-        section.GearOutput.ID = 124;
-        section.Method = 1;
-        section.SourceChannel.ID = 120;
-        section.RpmChannel.ID = 1;
-        std::fill(std::begin(section.GearValues), std::end(section.GearValues), GEAR_DETECTION::kEmpty);
-        m_details.SetKartDiff({4000, 0});
-        m_details.SetKartGear(0, {2500, 0});
-        m_details.SetKartGear(1, {41, 11});
-        Forget();
+        m_world.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetGearDetectionSettings(written, block);
+            auto& section = *reinterpret_cast<GEAR_DETECTION*>(block);
+            section = GEAR_DETECTION {};
+            section.GearOutput.ID = 124;
+            section.Method = 1;
+            section.SourceChannel.ID = 120;
+            section.RpmChannel.ID = 1;
+            std::fill(std::begin(section.GearValues), std::end(section.GearValues), GEAR_DETECTION::kEmpty);
+            m_details.SetKartDiff({4000, 0});
+            m_details.SetKartGear(0, {2500, 0});
+            m_details.SetKartGear(1, {41, 11});
+            Forget();
+        });
     }
     ~GearRatioCalculation() override { Forget(); }
     static void Forget()

@@ -60,9 +60,8 @@ protected:
 
     std::uint8_t* Block()
     {
-        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetLapTimeNumberSettings(written, block);
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) { GetLapTimeNumberSettings(written, block); });
         return block;
     }
 
@@ -88,11 +87,12 @@ protected:
     void ReceiveOnCan(std::int16_t channel)
     {
         constexpr std::int64_t kCan0 = 52860;
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* image = written.data();
-        const std::int16_t count = 1;
-        std::memcpy(image + kCan0 + 7688, &count, 2);
-        std::memcpy(image + kCan0 + 2, &channel, 2);
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* image = written.data();
+            const std::int16_t count = 1;
+            std::memcpy(image + kCan0 + 7688, &count, 2);
+            std::memcpy(image + kCan0 + 2, &channel, 2);
+        });
     }
 
     struct QuietFilers {

@@ -59,10 +59,13 @@ protected:
 
     PID_SECTION& Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetPidSettings(written, block);
-        return *reinterpret_cast<PID_SECTION*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetPidSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<PID_SECTION*>(found);
     }
 
     std::vector<std::uint8_t> SectionBytes()

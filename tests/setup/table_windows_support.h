@@ -50,7 +50,7 @@ public:
         constexpr std::int32_t kArea = 100000;
         for (std::int16_t id = 1; id <= 1000; ++id) {
             const std::int32_t at = kArea + 8 * id;
-            WriteImageInt16(WriteImage().data(), at, id);
+            WriteImage().SetWord(at, id);
             CCfgChanDesc desc(list.get(), at, at + 2);
             desc.SetOutput(true);
             list->GetDescs().push_back(desc);
@@ -96,22 +96,26 @@ protected:
             list.AddChannel(chantest::Entry(static_cast<std::int16_t>(7000 + i), "Table Out " + std::to_string(i + 1)));
         Document.SetChannelListFiler(new CChannelListFiler(&m_defaults), true);
         Document.GetChannelListFiler()->ResetToParent();
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetBitCombineSettings(written, block);
-        auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
-        const std::int16_t generated[] = {5, 6, 7, 8, 7100};
-        for (int i = 0; i < 5; ++i)
-            combines->Records[i].Output.ID = generated[i];
-        combines->Count = 5;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetBitCombineSettings(written, block);
+            auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
+            const std::int16_t generated[] = {5, 6, 7, 8, 7100};
+            for (int i = 0; i < 5; ++i)
+                combines->Records[i].Output.ID = generated[i];
+            combines->Count = 5;
+        });
     }
 
     AUX_TABLES& Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetAuxTablesSettings(written, block);
-        return *reinterpret_cast<AUX_TABLES*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetAuxTablesSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<AUX_TABLES*>(found);
     }
 
     static void Screenshot(QWidget& window, const QString& name)

@@ -44,10 +44,13 @@ protected:
 
     MIN_MAX_SECTION& Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetMinMaxSettings(written, block);
-        return *reinterpret_cast<MIN_MAX_SECTION*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetMinMaxSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<MIN_MAX_SECTION*>(found);
     }
 
     static TELLTALE_ENTRY TellTale(std::int16_t input, std::int16_t output, std::int16_t type, std::int16_t reset)

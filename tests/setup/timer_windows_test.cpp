@@ -59,10 +59,13 @@ protected:
 
     TIMERS_SECTION& Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetTimerSettings(written, block);
-        return *reinterpret_cast<TIMERS_SECTION*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetTimerSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<TIMERS_SECTION*>(found);
     }
 
     std::vector<std::uint8_t> SectionBytes()
@@ -105,14 +108,15 @@ protected:
     // A user condition that reads the channel.
     void ReadBy(std::int16_t channel)
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        ASSERT_TRUE(GetUserConditionSettings(written, block));
-        auto& conditions = *reinterpret_cast<USER_CONDITIONS_SECTION*>(block);
-        conditions.Slots[0].Comparisons[0] = Comparison(channel);
-        conditions.Slots[0].Count = 1;
-        conditions.Slots[0].Output = kCompared;
-        conditions.Count = 1;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            ASSERT_TRUE(GetUserConditionSettings(written, block));
+            auto& conditions = *reinterpret_cast<USER_CONDITIONS_SECTION*>(block);
+            conditions.Slots[0].Comparisons[0] = Comparison(channel);
+            conditions.Slots[0].Count = 1;
+            conditions.Slots[0].Output = kCompared;
+            conditions.Count = 1;
+        });
     }
 
     struct QuietFilers {

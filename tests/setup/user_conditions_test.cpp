@@ -39,10 +39,13 @@ protected:
 
     USER_CONDITIONS_SECTION& Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        GetUserConditionSettings(written, block);
-        return *reinterpret_cast<USER_CONDITIONS_SECTION*>(block);
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            GetUserConditionSettings(written, block);
+            found = block;
+        });
+        return *reinterpret_cast<USER_CONDITIONS_SECTION*>(found);
     }
 
     static COMPARISON Comparison(std::int16_t newRow = 0)

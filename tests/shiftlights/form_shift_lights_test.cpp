@@ -54,7 +54,7 @@ public:
         constexpr std::int32_t kArea = 807000;
         for (std::int16_t id = 1; id <= 1000; ++id) {
             const std::int32_t at = kArea + 4 * id;
-            WriteImageInt16(WriteImage().data(), at, id);
+            WriteImage().SetWord(at, id);
             CCfgChanDesc desc(list, at, at + 2);
             desc.SetOutput(true);
             list->GetDescs().push_back(desc);
@@ -100,28 +100,28 @@ struct ShiftLightsFixture : ::testing::Test {
         document.SetChannelListFiler(new CChannelListFiler(&defaults), true);
         document.GetChannelListFiler()->ResetToParent();
 
-        CImageWriteHandle written = document.WriteImage();
-        std::uint8_t* image = written.data();
-        std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
-        std::memset(image + calc_sections::kLapGainLossOffset, 0, 40);
-        SetChanx(calc_sections::kGearDetectionOffset + 0, 40);
-        SetChanx(calc_sections::kGearDetectionOffset + 4, 45);
-        SetChanx(calc_sections::kGearDetectionOffset + 8, 124);
-        SetChanx(calc_sections::kLapGainLossOffset + 8, 41);
-        SetChanx(calc_sections::kLapGainLossOffset + 12, 1);
-        std::memset(Section(), 0, kShiftLightsRecordBytes);
+        document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* image = written.data();
+            std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
+            std::memset(image + calc_sections::kLapGainLossOffset, 0, 40);
+            SetChanx(calc_sections::kGearDetectionOffset + 0, 40);
+            SetChanx(calc_sections::kGearDetectionOffset + 4, 45);
+            SetChanx(calc_sections::kGearDetectionOffset + 8, 124);
+            SetChanx(calc_sections::kLapGainLossOffset + 8, 41);
+            SetChanx(calc_sections::kLapGainLossOffset + 12, 1);
+            std::memset(Section(), 0, kShiftLightsRecordBytes);
+        });
     }
 
     void SetChanx(std::int64_t offset, std::int16_t id)
     {
-        WriteImageInt16(document.WriteImage().data(), static_cast<std::int32_t>(offset), id);
-        WriteImageInt16(document.WriteImage().data(), static_cast<std::int32_t>(offset + 2), 0);
+        document.WriteImage().SetWord(static_cast<std::int32_t>(offset), id);
+        document.WriteImage().SetWord(static_cast<std::int32_t>(offset + 2), 0);
     }
     std::uint8_t* Section()
     {
-        CImageWriteHandle written = document.WriteImage();
         std::uint8_t* section = nullptr;
-        GetShiftLightSettings(written, section);
+        document.WriteImage().Edit([&](std::span<std::uint8_t> written) { GetShiftLightSettings(written, section); });
         return section;
     }
     void Store(const SHIFT_LIGHTS& record) { WriteShiftLights(record, Section()); }

@@ -39,9 +39,10 @@ struct ModulesFixture : ::testing::Test {
 
     std::uint8_t* Section()
     {
-        CImageWriteHandle written = config.Document.WriteImage();
         std::uint8_t* section = nullptr;
-        GetShiftLightModuleSettings(written, section);
+        config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            GetShiftLightModuleSettings(written, section);
+        });
         return section;
     }
     void Store() { SaveShiftLightModules(record, Section()); }

@@ -64,7 +64,14 @@ protected:
     {
         Telemetry().GetGroup(group).AddChannel(new Channel(id, rate, true));
     }
-    std::uint8_t* Image() { return Doc().WriteImage().data(); }
+    // The bytes of a handle ended at once: the next lookup compares the
+    // image, as after a write of the program's own.
+    std::uint8_t* Image()
+    {
+        std::uint8_t* bytes = nullptr;
+        Doc().WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data(); });
+        return bytes;
+    }
     std::vector<std::uint8_t> Telemetered()
     {
         return {Image(), Image() + kAreaOffset + kAreaSize};
@@ -109,10 +116,11 @@ protected:
             if (desc.IsOutput() && desc.GetSuppressOffset() != 0 && desc.IsEnabled() && ident(desc) == 0)
                 offsets.push_back(desc.GetIdentOffset());
         }
-        CImageWriteHandle image = Doc().WriteImage();
-        for (std::size_t i = 0; i < offsets.size(); ++i)
-            WriteImageInt16(image.data(), offsets[i], static_cast<std::int16_t>(2000 + i));
-        return offsets;
+        return Doc().WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            for (std::size_t i = 0; i < offsets.size(); ++i)
+                WriteImageInt16(image.data(), offsets[i], static_cast<std::int16_t>(2000 + i));
+            return offsets;
+        });
     }
     // (group, channel) of every record of the image's packet table.
     static std::vector<std::pair<int, std::int16_t>> Packed(const std::uint8_t* image)
@@ -390,7 +398,7 @@ TEST_F(TelemetrySetupDialog, ARefusedOkThenCancelOrOkLeavesEveryGroupToTheNextCh
         // back holds them).
         const auto freeChannels = [&] {
             for (const std::int32_t offset : generated)
-                WriteImageInt16(Doc().WriteImage().data(), offset, 0);
+                Doc().WriteImage().SetWord(offset, 0);
         };
         if (thenOk) {
             freeChannels();

@@ -80,7 +80,21 @@ protected:
         Document->GetChannelList()->AddChannel(entry);
     }
 
-    std::uint8_t* Record() { return Document->WriteImage().data() + kFirstGenOffset; }
+    // The bytes of a handle ended at once: the next lookup compares the
+
+    // image, as after a write of the program's own.
+
+    std::uint8_t* Record()
+
+    {
+
+        std::uint8_t* bytes = nullptr;
+
+        Document->WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data() + kFirstGenOffset; });
+
+        return bytes;
+
+    }
     void Put(std::size_t offset, std::int16_t value) { w5io::WriteInt16(Record() + offset, value); }
     std::int16_t At(std::size_t offset) { return w5io::ReadInt16(Record() + offset); }
 
@@ -218,7 +232,7 @@ TEST_F(FirstGenerationFrame, MovesSwapTheSelectedEntry)
 
 TEST_F(FirstGenerationFrame, CommitCountsChangesAndClaimsTheImage)
 {
-    std::memset(Document->WriteImage().data() + kAreaOffset, 0x5A, kAreaSize);
+    Document->WriteImage().Fill(kAreaOffset, kAreaSize, 0x5A);
     Put(kFirstGenRealTimeOffset, 300);
     Put(kFirstGenRealTimeCountOffset, 1);
     Put(1114, -1); // the change count wraps

@@ -158,8 +158,29 @@ protected:
         return frame;
     }
 
-    std::uint8_t* Block() { return Document->WriteImage().data() + kAreaOffset; }
-    std::uint8_t* FirstGen() { return Document->WriteImage().data() + kFirstGenOffset; }
+    // The bytes of a handle ended at once: the next lookup compares the
+
+    // image, as after a write of the program's own.
+
+    std::uint8_t* Block()
+
+    {
+
+        std::uint8_t* bytes = nullptr;
+
+        Document->WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data() + kAreaOffset; });
+
+        return bytes;
+
+    }
+    // The bytes of a handle ended at once: the next lookup compares the
+    // image, as after a write of the program's own.
+    std::uint8_t* FirstGen()
+    {
+        std::uint8_t* bytes = nullptr;
+        Document->WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data() + kFirstGenOffset; });
+        return bytes;
+    }
 
     static void Select(TFrameTelemetryV2& frame, std::initializer_list<int> rows)
     {

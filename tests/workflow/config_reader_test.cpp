@@ -138,7 +138,7 @@ TEST_F(ReaderTest, RawAndCompressedBlocksBothRestoreThePcSide)
         KvrDocument source;
         MarkPcSide(source, compressed ? 2 : 1);
         StoreConfiguration(connected.logger, source, compressed ? Compressed(RawBlock(source)) : RawBlock(source));
-        source.WriteImage().data()[ci::kNameOffset] = 'Q';
+        source.WriteImage().SetByte(ci::kNameOffset, 'Q');
         KvrDocument document;
         CxQVDeviceConfigSendRecv reader(&document);
         kvrtest::ScriptedPrompts prompts;

@@ -291,10 +291,11 @@ TEST_F(SenderTest, ANonZeroLapWordLeavesTheTableErasedAndArea11Alone)
     VenueRecords venues;
     venues.Add({{1, 2}});
     {
-        CImageWriteHandle image = document.WriteImage();
-        std::uint8_t* laps = nullptr;
-        ASSERT_TRUE(GetLapTimeNumberSettings(image, laps));
-        WriteImageInt16(laps, 538, 1);
+        document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            std::uint8_t* laps = nullptr;
+            ASSERT_TRUE(GetLapTimeNumberSettings(image, laps));
+            WriteImageInt16(laps, 538, 1);
+        });
     }
     const Bytes records = logger.Area(MemoryArea::Records);
     sender.SendGpsCoordinates(comms);

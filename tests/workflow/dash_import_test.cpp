@@ -66,7 +66,7 @@ protected:
     // A new KVR configuration marked 77, unless the test says otherwise.
     std::function<bool(std::unique_ptr<CDeviceConfig>&)> Importer = [](std::unique_ptr<CDeviceConfig>& document) {
         document = std::make_unique<KvrDocument>();
-        document->WriteImage().data()[kMarkerOffset] = 77;
+        document->WriteImage().SetByte(kMarkerOffset, 77);
         return true;
     };
     ConnectionPropsAnswer WindowAnswer = ConnectionPropsAnswer::Ok;

@@ -164,12 +164,13 @@ TEST_F(FileWorkflow, NewFromATemplateIsUnnamedModifiedAndNeverSent)
     const std::string templateFile = In(Templates, "Sprint.K17");
     {
         KvrDocument document;
-        CImageWriteHandle written = document.WriteImage();
-        std::uint8_t* image = written.data();
-        image[kMarkerOffset] = 44;
-        image[2280] = 0x12;
-        image[2283] = 0x34;
-        document.GetFiler()->Save(templateFile);
+        document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* image = written.data();
+            image[kMarkerOffset] = 44;
+            image[2280] = 0x12;
+            image[2283] = 0x34;
+            document.GetFiler()->Save(templateFile);
+        });
     }
     Shell.NewAnswers.push_back(templateFile);
     Helper->NewConfiguration();
@@ -194,10 +195,10 @@ TEST_F(FileWorkflow, NewFromABlankTemplateIsUnnamedButNotModified)
     {
         KvrDocument document;
         // The name and serial the template may carry go as for any template.
-        CImageWriteHandle image = document.WriteImage();
-        std::memcpy(image.data() + 20, "Blank", 6);
-        image.data()[2283] = 0x34;
-        image.End();
+        document.WriteImage().Edit([](std::span<std::uint8_t> image) {
+            std::memcpy(image.data() + 20, "Blank", 6);
+            image[2283] = 0x34;
+        });
         document.GetFiler()->Save(templateFile);
     }
     Shell.NewAnswers.push_back(templateFile);
@@ -213,7 +214,7 @@ TEST_F(FileWorkflow, NewFromABlankTemplateIsUnnamedButNotModified)
     EXPECT_TRUE(prompts.Asked().empty()) << "Open asked to save an untouched blank configuration";
 
     // Changed, it is the user's and asks.
-    ++Helper->GetDeviceConfig()->WriteImage().data()[kMarkerOffset];
+    Helper->GetDeviceConfig()->WriteImage().Edit([&](std::span<std::uint8_t> image) { ++image.data()[kMarkerOffset]; });
     Helper->SetModified(true);
     prompts.Then(IDCANCEL);
     Helper->OpenConfigurationDialog();
@@ -378,8 +379,13 @@ TEST_F(FileWorkflow, SetupWindowsMarkModifiedOnlyWhenTheyChangedTheConfiguration
     };
     const Case cases[] = {
         {"looked only", [](CDeviceConfig&) {}, false},
-        {"changed and changed back", [](CDeviceConfig& d) { ++d.WriteImage().data()[5000]; --d.WriteImage().data()[5000]; }, false},
-        {"changed the image", [](CDeviceConfig& d) { d.WriteImage().data()[5000] ^= 0x5A; }, true},
+        {"changed and changed back", [](CDeviceConfig& d) {
+             d.WriteImage().Edit([](std::span<std::uint8_t> image) { ++image[5000]; });
+             d.WriteImage().Edit([](std::span<std::uint8_t> image) { --image[5000]; });
+         }, false},
+        {"changed the image", [](CDeviceConfig& d) {
+             d.WriteImage().Edit([](std::span<std::uint8_t> image) { image[5000] ^= 0x5A; });
+         }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -417,8 +423,8 @@ TEST_F(FileWorkflow, OpeningAConfigurationMakesTheVehicleOfItsLoggerCurrent)
     const std::string fileName = In(Personal, "Fitted.K17");
     {
         KvrDocument document;
-        WriteImageInt16(document.WriteImage().data(), 2280, 0x0001);
-        WriteImageInt16(document.WriteImage().data(), 2282, 0x4321);
+        document.WriteImage().SetWord(2280, 0x0001);
+        document.WriteImage().SetWord(2282, 0x4321);
         document.GetFiler()->Save(fileName);
     }
     ASSERT_TRUE(Helper->OpenConfigFile(fileName));

@@ -39,8 +39,10 @@ protected:
     void LoggerHolds(const std::string& name, std::uint8_t marker)
     {
         KvrDocument source;
-        source.WriteImage().data()[kMarkerOffset] = marker;
-        std::copy(name.begin(), name.end(), source.WriteImage().data() + config_image::kNameOffset);
+        source.WriteImage().SetByte(kMarkerOffset, marker);
+        source.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            std::copy(name.begin(), name.end(), image.data() + config_image::kNameOffset);
+        });
         source.UpdateImageCrc();
         StoreSwapped(Connected.logger, 0, Bytes(source.GetImage(), source.GetImage() + kImageSize));
     }

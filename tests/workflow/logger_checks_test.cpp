@@ -35,7 +35,7 @@ protected:
     void LoggerHoldsChanged(std::int32_t offset)
     {
         KvrDocument inLogger;
-        inLogger.WriteImage().data()[offset] ^= 0x5A;
+        inLogger.WriteImage().Edit([&](std::span<std::uint8_t> image) { image.data()[offset] ^= 0x5A; });
         inLogger.UpdateImageCrc();
         transfertest::StoreSwapped(connected.logger, 0,
                                    Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
@@ -156,23 +156,24 @@ TEST_F(LoggerChecks, SoundConfigurationFromThisInstallationIsBackedUpAndAsksOnly
 
 TEST_F(LoggerChecks, ConfigurationLastSentToAnotherLoggerAsks)
 {
-    CImageWriteHandle written = Helper->GetDeviceConfig()->WriteImage();
-    std::uint8_t* image = written.data();
-    WriteImageInt16(image, config_image::kSerialStoredOffset, 1);
-    WriteImageInt16(image, config_image::kSerialLowOffset, 555);
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDNO);
-    EXPECT_FALSE(Check());
-    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Serial Number Mismatch"));
-    const QString blanks(20, QLatin1Char(' '));
-    EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("last sent to is :\n\n") + blanks + QStringLiteral("555\n\n")));
-    EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("currently connected is :\n\n") + blanks + QStringLiteral("760\n\n")));
-    // A stamp without a serial number is never compared.
-    WriteImageInt16(image, config_image::kSerialLowOffset, 0);
-    kvrtest::ScriptedPrompts next;
-    next.Then(IDNO);
-    EXPECT_FALSE(Check());
-    EXPECT_EQ(next.Last().Caption, QStringLiteral("Diagnostic Log Configuration Changed"));
+    Helper->GetDeviceConfig()->WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        WriteImageInt16(image, config_image::kSerialStoredOffset, 1);
+        WriteImageInt16(image, config_image::kSerialLowOffset, 555);
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDNO);
+        EXPECT_FALSE(Check());
+        EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Serial Number Mismatch"));
+        const QString blanks(20, QLatin1Char(' '));
+        EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("last sent to is :\n\n") + blanks + QStringLiteral("555\n\n")));
+        EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("currently connected is :\n\n") + blanks + QStringLiteral("760\n\n")));
+        // A stamp without a serial number is never compared.
+        WriteImageInt16(image, config_image::kSerialLowOffset, 0);
+        kvrtest::ScriptedPrompts next;
+        next.Then(IDNO);
+        EXPECT_FALSE(Check());
+        EXPECT_EQ(next.Last().Caption, QStringLiteral("Diagnostic Log Configuration Changed"));
+    });
 }
 
 } // namespace

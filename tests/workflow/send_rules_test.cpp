@@ -20,7 +20,21 @@ class SendRules : public WorkflowFixture {
 protected:
     SendRules() { NewBlank(); }
 
-    std::uint8_t* Image() { return Helper->GetDeviceConfig()->WriteImage().data(); }
+    // The bytes of a handle ended at once: the next lookup compares the
+
+    // image, as after a write of the program's own.
+
+    std::uint8_t* Image()
+
+    {
+
+        std::uint8_t* bytes = nullptr;
+
+        Helper->GetDeviceConfig()->WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data(); });
+
+        return bytes;
+
+    }
     IQuarnDevice* Root() { return Helper->GetDeviceConfig()->GetRootDevice(); }
     ISlaveDevicesMgr& Slaves() { return *InterfaceOf<ISlaveDevicesMgr>(Root()); }
     void AddDisplay(int hardwareType)

@@ -41,7 +41,7 @@ inline void HoldAsSentBefore(simlogger::SimLogger& logger, const CDeviceConfig& 
 {
     CDeviceConfigT<Dev_WFT> inLogger;
     inLogger.CopyFrom(configuration);
-    WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
+    inLogger.WriteImage().SetWord(config_image::kInitialConfigOffset, 1);
     inLogger.UpdateImageCrc();
     transfertest::StoreSwapped(logger, 0,
                                transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));

@@ -266,7 +266,7 @@ protected:
     static void WriteConfigFile(const std::string& fileName, std::uint8_t marker)
     {
         KvrDocument document;
-        document.WriteImage().data()[kMarkerOffset] = marker;
+        document.WriteImage().SetByte(kMarkerOffset, marker);
         document.GetFiler()->Save(fileName);
     }
     static std::uint8_t Marker(CDeviceConfig* document) { return document->GetImage()[kMarkerOffset]; }
@@ -281,7 +281,9 @@ protected:
     void OpenModified(const std::string& fileName)
     {
         ASSERT_TRUE(Helper->OpenConfigFile(fileName));
-        Shell.OnExec = [this](QDialog&) { ++Helper->GetDeviceConfig()->WriteImage().data()[kMarkerOffset]; };
+        Shell.OnExec = [this](QDialog&) {
+            Helper->GetDeviceConfig()->WriteImage().Edit([](std::span<std::uint8_t> image) { ++image[kMarkerOffset]; });
+        };
         QDialog form;
         Helper->RunSetupForm(&form, false);
         Shell.OnExec = nullptr;

@@ -57,9 +57,9 @@ protected:
     ChannelReport()
     {
         config.SetText(config_image::kNameOffset, "Test Car.kvr");
-        WriteImageInt16(config.Document.WriteImage().data(), config_image::kVersionOffset, 123);
-        WriteImageInt16(config.Document.WriteImage().data(), config_image::kSerialHighOffset, 1);
-        WriteImageInt16(config.Document.WriteImage().data(), config_image::kSerialLowOffset, 2);
+        config.Document.WriteImage().SetWord(config_image::kVersionOffset, 123);
+        config.Document.WriteImage().SetWord(config_image::kSerialHighOffset, 1);
+        config.Document.WriteImage().SetWord(config_image::kSerialLowOffset, 2);
         config.SetText(276, "");
     }
     KvrChannelConfig config;
@@ -88,7 +88,7 @@ TEST_F(ChannelReport, CommentsLoseTheirCarriageReturnsAndStopAtTheirField)
               "Configuration Comments\r\n\r\nFirst line\r\nSecond line\r\n\r\n" + kEndOfReport);
 
     // A field without its end stops at its 2000th byte.
-    std::memset(config.Document.WriteImage().data() + 276, 'x', 2000);
+    config.Document.WriteImage().Fill(276, 2000, 'x');
     const QByteArray full = ReportText(*tree, QStringLiteral("channel_report_comments.txt"), only);
     EXPECT_EQ(full.count('x'), 2000);
 }

@@ -112,8 +112,8 @@ class ConfigurationSummaryWindow : public ::testing::Test {
 protected:
     ConfigurationSummaryWindow()
     {
-        WriteImageInt16(config.Document.WriteImage().data(), config_image::kSerialHighOffset, 0);
-        WriteImageInt16(config.Document.WriteImage().data(), config_image::kSerialLowOffset, 1234);
+        config.Document.WriteImage().SetWord(config_image::kSerialHighOffset, 0);
+        config.Document.WriteImage().SetWord(config_image::kSerialLowOffset, 1234);
         config.SetText(276, "Wet set-up");
     }
     KvrChannelConfig config;
@@ -163,7 +163,7 @@ TEST_F(ConfigurationSummaryWindow, HiddenInitialPageAndSerialZeroFallBack)
     config.SetChanx(calc_sections::kLapGainLossOffset + 34, 41);
     config.SetChanx(calc_sections::kLapGainLossOffset + 8, 0);
     config.SetChanx(calc_sections::kLapGainLossOffset + 12, 0);
-    WriteImageInt16(config.Document.WriteImage().data(), config_image::kSerialLowOffset, 0);
+    config.Document.WriteImage().SetWord(config_image::kSerialLowOffset, 0);
     TFormViewChannels window(nullptr, &config.Document, 2);
     EXPECT_FALSE(window.IsPageShown(window.TabSheetUnused));
     EXPECT_EQ(window.PageControl1->currentWidget(), window.TabSheetAllChans);

@@ -41,27 +41,30 @@ public:
         Document.GetChannelListFiler()->ResetToParent();
 
         // Only the two areas below mention channels.
-        CImageWriteHandle written = Document.WriteImage();
-        std::uint8_t* image = written.data();
-        std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
-        std::memset(image + calc_sections::kLapGainLossOffset, 0, 40);
-        SetChanx(calc_sections::kGearDetectionOffset + 0, 40);
-        SetChanx(calc_sections::kGearDetectionOffset + 4, 45);
-        SetChanx(calc_sections::kGearDetectionOffset + 8, 42);
-        SetChanx(calc_sections::kLapGainLossOffset + 0, 46);
-        SetChanx(calc_sections::kLapGainLossOffset + 4, 42);
-        SetChanx(calc_sections::kLapGainLossOffset + 8, 41);
-        SetChanx(calc_sections::kLapGainLossOffset + 12, 47);
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* image = written.data();
+            std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
+            std::memset(image + calc_sections::kLapGainLossOffset, 0, 40);
+            SetChanx(calc_sections::kGearDetectionOffset + 0, 40);
+            SetChanx(calc_sections::kGearDetectionOffset + 4, 45);
+            SetChanx(calc_sections::kGearDetectionOffset + 8, 42);
+            SetChanx(calc_sections::kLapGainLossOffset + 0, 46);
+            SetChanx(calc_sections::kLapGainLossOffset + 4, 42);
+            SetChanx(calc_sections::kLapGainLossOffset + 8, 41);
+            SetChanx(calc_sections::kLapGainLossOffset + 12, 47);
+        });
     }
 
     void SetChanx(std::int64_t offset, std::int16_t id)
     {
-        WriteImageInt16(Document.WriteImage().data(), static_cast<std::int32_t>(offset), id);
-        WriteImageInt16(Document.WriteImage().data(), static_cast<std::int32_t>(offset + 2), 0);
+        Document.WriteImage().SetWord(static_cast<std::int32_t>(offset), id);
+        Document.WriteImage().SetWord(static_cast<std::int32_t>(offset + 2), 0);
     }
     void SetText(std::int32_t offset, const std::string& text)
     {
-        std::memcpy(Document.WriteImage().data() + offset, text.c_str(), text.size() + 1);
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            std::memcpy(image.data() + offset, text.c_str(), text.size() + 1);
+        });
     }
     CChannelListFiler& Defaults() { return m_defaults; }
     CChannelListFiler& Filer() { return *Document.GetChannelListFiler(); }

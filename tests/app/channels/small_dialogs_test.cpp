@@ -35,6 +35,7 @@ constexpr std::size_t kFieldSize = 2000;
 // subsystems that own them. The shell sees both only as opaque pointers.
 struct FakeConfig {
     std::vector<std::uint8_t> image = std::vector<std::uint8_t>(kImageSize, 0xEE);
+    CImageWrites writes;
     QStringList channelsWithoutSource;
 };
 struct FakeTree {
@@ -72,7 +73,8 @@ public:
     }
     CImageWriteHandle GetConfigImage(CKvrConfigTree& tree) override
     {
-        return CImageWriteHandle(nullptr, reinterpret_cast<FakeTree&>(tree).config->image);
+        FakeConfig& config = *reinterpret_cast<FakeTree&>(tree).config;
+        return config.writes.Open(config.image);
     }
 
     // A tree the caller keeps, not made through the services.

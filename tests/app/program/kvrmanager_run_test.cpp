@@ -1177,7 +1177,7 @@ protected:
         kvrchan::KvrDocument inLogger;
         inLogger.CopyFrom(document);
         SetFilerQuietMode(nullptr, nullptr);
-        WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
+        inLogger.WriteImage().SetWord(config_image::kInitialConfigOffset, 1);
         inLogger.UpdateImageCrc();
         server.WithLogger([&inLogger](simlogger::SimLogger& logger) {
             std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);

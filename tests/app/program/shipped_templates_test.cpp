@@ -103,9 +103,10 @@ TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
         // As File › New leaves it: no name, never sent. Only the blank one
         // comes out untouched, so that nothing asks to save it.
         {
-            CImageWriteHandle image = opened.WriteImage();
-            std::memset(image.data() + 20, 0, 256);
-            std::memset(image.data() + 2280, 0, 4);
+            opened.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+                std::memset(image.data() + 20, 0, 256);
+                std::memset(image.data() + 2280, 0, 4);
+            });
         }
         opened.UpdateImageCrc();
         EXPECT_EQ(CConfigOpenSave::IsBlankConfiguration(opened), peripherals == 0);

@@ -151,7 +151,7 @@ TEST_F(ShellCheckReporter, ReadingWithTheProgramsWiringReadsTheLogger)
     kvrtest::InstalledConnections connections;
     connections.Use(std::make_unique<CCANDeviceConnectionInfo>(true));
     CDeviceConfigT<Dev_WFT> source;
-    source.WriteImage().data()[300000] = 0x77;
+    source.WriteImage().SetByte(300000, 0x77);
     source.UpdateImageCrc();
     transfertest::StoreSwapped(logger, 0,
                                transfertest::Bytes(source.GetImage(), source.GetImage() + source.GetImageSize()));

@@ -32,8 +32,8 @@ protected:
         m_dialogs = SetDialogSeam(this);
         // A dash logger's file, marked where the KVR image keeps the byte.
         CDeviceConfigT<Dev_RQV3> dash;
-        WriteImageInt16(dash.WriteImage().data(), 4, 560); // an RQV3 file of the current version
-        dash.WriteImage().data()[kMarkerOffset] = 91;
+        dash.WriteImage().SetWord(4, 560); // an RQV3 file of the current version
+        dash.WriteImage().SetByte(kMarkerOffset, 91);
         dash.GetFiler()->Save(Chosen);
         WriteConfigFile(Current, 11);
         EXPECT_TRUE(Helper->OpenConfigFile(Current));

@@ -318,7 +318,7 @@ TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
     // After the window, which installs the program's connection list.
     transfertest::ConnectedLogger connected;
     CDeviceConfigT<Dev_WFT> source;
-    source.WriteImage().data()[300000] = 0x66;
+    source.WriteImage().SetByte(300000, 0x66);
     source.SetConfigName("Spa.K17");
     transfertest::StoreSwapped(connected.logger, 0,
                                transfertest::Bytes(source.GetImage(), source.GetImage() + source.GetImageSize()));
@@ -374,8 +374,8 @@ TEST_F(MainWindowWorkflow, UnconfirmedDetailsCancelTheSend)
     form.MenuItemFileSaveAsClick();
     CDeviceConfigT<Dev_WFT> inLogger;
     inLogger.CopyFrom(*document);
-    WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
-    inLogger.WriteImage().data()[300000] = 0x5A;
+    inLogger.WriteImage().SetWord(config_image::kInitialConfigOffset, 1);
+    inLogger.WriteImage().SetByte(300000, 0x5A);
     inLogger.UpdateImageCrc();
     transfertest::StoreSwapped(connected.logger, 0,
                                transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
@@ -420,7 +420,7 @@ TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
     // The logger holds this configuration as its first send left it.
     CDeviceConfigT<Dev_WFT> inLogger;
     inLogger.CopyFrom(*document);
-    WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
+    inLogger.WriteImage().SetWord(config_image::kInitialConfigOffset, 1);
     inLogger.UpdateImageCrc();
     transfertest::StoreSwapped(connected.logger, 0,
                                transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
@@ -479,8 +479,8 @@ TEST_F(MainWindowWorkflow, ALoggerThatDoesNotComeBackFromTheRestartIsNoSentConfi
     // The logger holds this configuration as its first send left it.
     CDeviceConfigT<Dev_WFT> inLogger;
     inLogger.CopyFrom(*form.GetDeviceConfig());
-    WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
-    inLogger.WriteImage().data()[300000] = 0x5A;
+    inLogger.WriteImage().SetWord(config_image::kInitialConfigOffset, 1);
+    inLogger.WriteImage().SetByte(300000, 0x5A);
     inLogger.UpdateImageCrc();
     transfertest::StoreSwapped(connected.logger, 0,
                                transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
@@ -566,7 +566,7 @@ TEST_F(MainWindowWorkflow, AFileHandedOverAsksTheQuestionOfFileOpen)
     const std::string file = InPersonal("Imola.K17");
     {
         CDeviceConfigT<Dev_WFT> saved;
-        saved.WriteImage().data()[300000] = 0x5C;
+        saved.WriteImage().SetByte(300000, 0x5C);
         saved.GetFiler()->Save(file);
     }
     TFormMain& form = Create();
@@ -692,7 +692,7 @@ protected:
     std::string LoggerHolds(bool onDisk, std::uint8_t marker)
     {
         CDeviceConfigT<Dev_WFT> source;
-        source.WriteImage().data()[300000] = marker;
+        source.WriteImage().SetByte(300000, marker);
         std::string name = InPersonal("Spa.K17");
         if (onDisk) {
             name = InPersonal("Monza.K17");

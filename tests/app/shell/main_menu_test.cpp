@@ -395,10 +395,11 @@ protected:
     // Gear detection reads a channel that nothing generates.
     void ReadAChannelWithoutSource()
     {
-        CImageWriteHandle written = Helper().Configuration.Get()->WriteImage();
-        std::uint8_t* image = written.data();
-        std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
-        WriteImageInt16(image, static_cast<std::int32_t>(calc_sections::kGearDetectionOffset), 40);
+        Helper().Configuration.Get()->WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* image = written.data();
+            std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
+            WriteImageInt16(image, static_cast<std::int32_t>(calc_sections::kGearDetectionOffset), 40);
+        });
     }
 
 private:
@@ -432,8 +433,8 @@ TEST_F(CheckChannels, ACleanConfigurationIsConfirmedAndLeavesThePanelEmpty)
     ASSERT_EQ(form.StatusBar->PanelText(1), QStringLiteral("Check Channels"));
 
     // Nothing reads the channel any more.
-    std::memset(Helper().Configuration.Get()->WriteImage().data() + calc_sections::kGearDetectionOffset, 0,
-                calc_sections::kGearDetectionBytes);
+    Helper().Configuration.Get()->WriteImage().Fill(calc_sections::kGearDetectionOffset,
+                                                    calc_sections::kGearDetectionBytes, 0);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     Log.clear();

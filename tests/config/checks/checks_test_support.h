@@ -64,7 +64,7 @@ public:
     CChecksDocument()
     {
         SetChannelListFiler(new CChannelListFiler(nullptr), true);
-        std::memset(WriteImage().data(), 0, static_cast<std::size_t>(GetImageSize()));
+        WriteImage().Fill(0, static_cast<std::size_t>(GetImageSize()), 0);
     }
 
     void AddChannel(std::int16_t id, const std::string& name, std::int16_t dataType = 22, std::int16_t units = 0,
@@ -79,9 +79,16 @@ public:
         GetChannelList()->AddChannel(entry);
     }
 
-    void Set(std::int32_t offset, std::int16_t value) { WriteImageInt16(WriteImage().data(), offset, value); }
+    void Set(std::int32_t offset, std::int16_t value) { WriteImage().SetWord(offset, value); }
     std::int16_t Get(std::int32_t offset) { return ReadImageInt16(GetImage(), offset); }
-    std::uint8_t* Logging() { return WriteImage().data() + image_sections::kLogging; }
+    // The bytes of a handle ended at once: the next lookup compares the
+    // image, as after a write of the program's own.
+    std::uint8_t* Logging()
+    {
+        std::uint8_t* bytes = nullptr;
+        WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data() + image_sections::kLogging; });
+        return bytes;
+    }
 
     // A normal (or second list) logging entry of the channel at a rate code.
     void LogChannel(std::int32_t index, std::int16_t id, std::int16_t rateCode, bool second = false)

@@ -428,7 +428,7 @@ TEST_F(CompileMathsTest, ThreeExpressionsTheSecondFailing)
     expressions.push_back(Make("1", 13));
     expressions.push_back(Make("Foo(1)", 13));
     expressions.push_back(Make("3", 13));
-    std::memset(document.WriteImage().data() + kAdvancedMathsAreaOffset, 0xEE, kAdvancedMathsAreaBytes);
+    document.WriteImage().Fill(kAdvancedMathsAreaOffset, kAdvancedMathsAreaBytes, 0xEE);
     CCfgChanDescList* list = document.GetChanDescList();
     ASSERT_NE(list, nullptr);
     ASSERT_FALSE(list->Contains(13));

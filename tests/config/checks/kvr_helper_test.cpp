@@ -189,10 +189,10 @@ TEST_F(KvrHelperTest, TheVehicleIsTheOneFittedWithTheHeadersLogger)
     details.VehicleFound = reinterpret_cast<CVehicle*>(&marker);
     details.VehicleSerial = 0x00012345;
     // The serial's high word at 2,280, its low word at 2,282.
-    WriteImageInt16(document.WriteImage().data(), 2280, 0x0001);
-    WriteImageInt16(document.WriteImage().data(), 2282, 0x2345);
+    document.WriteImage().SetWord(2280, 0x0001);
+    document.WriteImage().SetWord(2282, 0x2345);
     EXPECT_TRUE(document.Helper().GetVehicle() == details.VehicleFound);
-    WriteImageInt16(document.WriteImage().data(), 2282, static_cast<std::int16_t>(0xF000));
+    document.WriteImage().SetWord(2282, static_cast<std::int16_t>(0xF000));
     EXPECT_TRUE(document.Helper().GetVehicle() == nullptr);
     EXPECT_EQ(details.AskedSerials, (std::vector<std::uint32_t>{0x00012345, 0x0001F000}));
 }

@@ -34,9 +34,9 @@ public:
     CCfgChanDesc& Add(bool output, std::int16_t id)
     {
         const std::int32_t at = kArea + 8 * m_count++;
-        SetWord(WriteImage().data(), at, id);
-        SetWord(WriteImage().data(), at + 2, 0x7777);
-        SetWord(WriteImage().data(), at + 4, 0x5555);
+        WriteImage().SetWord(at, static_cast<std::int16_t>(id));
+        WriteImage().SetWord(at + 2, static_cast<std::int16_t>(0x7777));
+        WriteImage().SetWord(at + 4, static_cast<std::int16_t>(0x5555));
         CCfgChanDesc desc(List(), at, at + 2);
         desc.SetOutput(output);
         List()->GetDescs().push_back(desc);
@@ -100,7 +100,7 @@ TEST_F(HelperTest, OutputsGetOneIndexPerChannelInOrderOfFirstAppearance)
     CCfgChanDesc& negative = document->Output(-5);
     CCfgChanDesc& suppressed = document->Output(12);
     suppressed.SetSuppressOffset(suppressed.GetIdentOffset() + 6);
-    SetWord(document->WriteImage().data(), suppressed.GetIdentOffset() + 6, 1);
+    document->WriteImage().SetWord(suppressed.GetIdentOffset() + 6, static_cast<std::int16_t>(1));
     CCfgChanDesc& disabled = document->Output(50);
     disabled.SetEnableOffset(disabled.GetIdentOffset() + 6);
     disabled.SetExpectedEnableValue(3);
@@ -160,7 +160,7 @@ TEST_F(HelperTest, TheChannelSlotCountLimitsDistinctChannels)
 
     CCfgChanDesc& extra = document->Output(1000);
     CCfgChanDesc& after = document->Output(3);
-    SetWord(document->WriteImage().data(), input.GetIndexOffset(), 0x1234);
+    document->WriteImage().SetWord(input.GetIndexOffset(), static_cast<std::int16_t>(0x1234));
     EXPECT_FALSE(helper.AssignChannelIndices());
     // The outputs before the failure keep their indices; no input is touched.
     EXPECT_EQ(document->Index(repeat), 500);
@@ -172,10 +172,16 @@ TEST_F(HelperTest, TheChannelSlotCountLimitsDistinctChannels)
 TEST_F(HelperTest, LoggedBeaconEntriesGetTheSlotCountWhenLapTimesAreGenerated)
 {
     document->Output(110);
-    SetLogged(document->WriteImage().data(), false, 0, 110, 3, false);
-    SetLogged(document->WriteImage().data(), false, 1, 20, 3, false);
-    SetLogged(document->WriteImage().data(), false, 999, 110, 3, false);
-    SetWord(document->WriteImage().data(), 656612 + 8, 300);
+    document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        SetLogged(image.data(), false, 0, 110, 3, false);
+    });
+    document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        SetLogged(image.data(), false, 1, 20, 3, false);
+    });
+    document->WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        SetLogged(image.data(), false, 999, 110, 3, false);
+    });
+    document->WriteImage().SetWord(656612 + 8, static_cast<std::int16_t>(300));
 
     ASSERT_TRUE(helper.AssignChannelIndices());
     EXPECT_EQ(LoggedIndex(0), 0);

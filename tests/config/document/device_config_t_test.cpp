@@ -143,7 +143,7 @@ TEST_F(DocumentTest, CompareImageGivesTheSizeDifferenceOrTheByteOrder)
     EXPECT_EQ(document.CompareImage(data.data(), kImageBytes), 0);
     data[500000] = 1;
     EXPECT_GT(document.CompareImage(data.data(), kImageBytes), 0);
-    document.WriteImage().data()[500000] = 2;
+    document.WriteImage().SetByte(500000, 2);
     EXPECT_LT(document.CompareImage(data.data(), kImageBytes), 0);
 }
 
@@ -151,7 +151,9 @@ TEST_F(DocumentTest, ImageCrcIsAnIndependentCrc32OfBytesFourToTheEnd)
 {
     CDeviceConfigT<Dev_WFT> document;
     const std::vector<std::uint8_t> pattern = PatternImage();
-    std::memcpy(document.WriteImage().data(), pattern.data(), pattern.size());
+    document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::memcpy(image.data(), pattern.data(), pattern.size());
+    });
     const std::uint32_t expected = ReferenceCrc32(document.GetImage() + 4, kImageBytes - 4);
     EXPECT_EQ(document.ComputeImageCrc(), expected);
     document.SetImageCrc(0x01020304u);
@@ -180,7 +182,9 @@ TEST_F(DocumentTest, StampWithAndWithoutInitialConfiguration)
         SetInitialConfig(initial);
         CDeviceConfigT<Dev_WFT> document;
         const std::uint8_t* image = document.GetConstImage();
-        SetLogged(document.WriteImage().data(), false, 0, 20, 5, false);
+        document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            SetLogged(image.data(), false, 0, 20, 5, false);
+        });
         document.StampImage(0x00A1B2C3, 0x55667788u, 100, 1234, 9);
         EXPECT_EQ(Word(image, 2276), initial ? 1 : 0);
         EXPECT_EQ(Word(image, 2278), initial ? 0 : 1);
@@ -208,8 +212,9 @@ TEST_F(DocumentTest, FailedLoggingLayoutStillStampsTheImage)
 {
     CDeviceConfigT<Dev_WFT> document;
     const std::uint8_t* image = document.GetConstImage();
-    SetLogged(document.WriteImage().data(), false, 0, 20, 99, false); // no such rate
-    SetWord(document.WriteImage().data(), kLogging + 18348, 7);
+    // No such rate.
+    document.WriteImage().Edit([](std::span<std::uint8_t> image) { SetLogged(image.data(), false, 0, 20, 99, false); });
+    document.WriteImage().SetWord(kLogging + 18348, static_cast<std::int16_t>(7));
     document.StampImage(5, 0, 0, 0, 0);
     EXPECT_EQ(Dword(image, kLogging + 18344), 0u);
     EXPECT_EQ(Word(image, kLogging + 18348), 0);
@@ -220,7 +225,7 @@ TEST_F(DocumentTest, FailedLoggingLayoutStillStampsTheImage)
 TEST_F(DocumentTest, CloneCopyFromAndIsEqualCoverImageZeroSensorsAndDevices)
 {
     CDeviceConfigT<Dev_WFT> document;
-    document.WriteImage().data()[300000] = 42;
+    document.WriteImage().SetByte(300000, 42);
     document.GetZeroSensors()->GetGroups().push_back(CZeroSensorPersistenceMgr::CreateDefault());
     document.GetRootDevice()->SetSerialNumber(1234);
 
@@ -234,7 +239,7 @@ TEST_F(DocumentTest, CloneCopyFromAndIsEqualCoverImageZeroSensorsAndDevices)
     EXPECT_EQ(copy->GetFiler()->GetDocument(), copy);
 
     // Each part on its own makes the documents differ.
-    copy->WriteImage().data()[kImageBytes - 1] ^= 1;
+    copy->WriteImage().Edit([&](std::span<std::uint8_t> image) { image.data()[kImageBytes - 1] ^= 1; });
     EXPECT_FALSE(copy->IsEqual(document));
     copy->CopyFrom(document);
     EXPECT_TRUE(copy->IsEqual(document));
@@ -255,7 +260,7 @@ TEST_F(DocumentTest, DocumentsOfAnotherKindAreNeverEqualAndCopyOnlyTheBase)
 {
     CDeviceConfigT<Dev_WFT> kvr;
     CDeviceConfigT<Dev_HQV3> hqv3;
-    hqv3.WriteImage().data()[300000] = 42;
+    hqv3.WriteImage().SetByte(300000, 42);
     EXPECT_FALSE(kvr.IsEqual(hqv3));
     EXPECT_FALSE(hqv3.IsEqual(kvr));
     kvr.CopyFrom(hqv3);
@@ -309,16 +314,17 @@ TEST_F(DocumentTest, LookupsSeeEveryWayOfWritingTheImage)
     };
     const std::vector<Case> cases = {
         {"through a handle that ended",
-         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) { WriteImageInt16(d.WriteImage().data(), at, kNew); }},
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) { d.WriteImage().SetWord(at, kNew); }},
         {"through a handle kept across a lookup",
          [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
-             CImageWriteHandle image = d.WriteImage();
-             EXPECT_FALSE(d.GetChanDescList()->Contains(kNew));
-             WriteImageInt16(image.data(), at, kNew);
-             EXPECT_TRUE(d.GetChanDescList()->Contains(kNew)) << "while held";
-             WriteImageInt16(image.data(), at, 0);
-             EXPECT_FALSE(d.GetChanDescList()->Contains(kNew)) << "while held";
-             WriteImageInt16(image.data(), at, kNew);
+             d.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+                 EXPECT_FALSE(d.GetChanDescList()->Contains(kNew));
+                 WriteImageInt16(image.data(), at, kNew);
+                 EXPECT_TRUE(d.GetChanDescList()->Contains(kNew)) << "while held";
+                 WriteImageInt16(image.data(), at, 0);
+                 EXPECT_FALSE(d.GetChanDescList()->Contains(kNew)) << "while held";
+                 WriteImageInt16(image.data(), at, kNew);
+             });
          }},
         {"through a handle moved on after a lookup",
          [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
@@ -327,7 +333,7 @@ TEST_F(DocumentTest, LookupsSeeEveryWayOfWritingTheImage)
              CImageWriteHandle second = std::move(first);
              first.End();
              d.GetChanDescList()->Contains(kNew);
-             WriteImageInt16(second.data(), at, kNew);
+             second.SetWord(at, kNew);
          }},
         {"by the image put in whole",
          [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
@@ -366,9 +372,10 @@ std::vector<std::string> Naming(const CCfgChanDescList& list, std::int16_t id)
 
 void PutWords(CDeviceConfigT<Dev_WFT>& document, std::int32_t offset, const std::vector<std::int16_t>& words)
 {
-    CImageWriteHandle image = document.WriteImage();
-    for (std::size_t i = 0; i < words.size(); ++i)
-        WriteImageInt16(image.data(), offset + 2 * static_cast<std::int32_t>(i), words[i]);
+    document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        for (std::size_t i = 0; i < words.size(); ++i)
+            WriteImageInt16(image.data(), offset + 2 * static_cast<std::int32_t>(i), words[i]);
+    });
 }
 
 // Writes that change which references the image holds, or what they are
@@ -402,7 +409,7 @@ TEST_F(DocumentTest, TheReferenceListFollowsEveryWriteOfTheImagesStructure)
              kept.assign(d.GetConstImage(), d.GetConstImage() + d.GetImageSize());
              telemetry(d, 7001, 0);
          },
-         [&](Document& d) { std::memcpy(d.WriteImage().data(), kept.data(), kept.size()); }, 7002,
+         [&](Document& d) { d.WriteImage().Write(0, kept); }, 7002,
          {"real time telemetry channel 2"}, false},
         {"a Panel Studio message added", [](Document&) {},
          [](Document& d) { PutWords(d, image_sections::kPanelStudio, {1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 7003}); },
@@ -482,10 +489,8 @@ TEST_F(DocumentTest, SectionAccessorsPointIntoTheImage)
 {
     using Document = CDeviceConfigT<Dev_WFT>;
     Document document;
-    CImageWriteHandle image = document.WriteImage();
-    CImageWriteHandle none;
     struct Case {
-        bool (*write)(CImageWriteHandle&, std::uint8_t*&);
+        bool (*write)(std::span<std::uint8_t>, std::uint8_t*&);
         bool (*read)(const std::uint8_t*, const std::uint8_t*&);
         std::int32_t offset;
     };
@@ -499,11 +504,16 @@ TEST_F(DocumentTest, SectionAccessorsPointIntoTheImage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        std::uint8_t* section = nullptr;
-        EXPECT_TRUE(c.write(image, section));
-        EXPECT_EQ(section, image.data() + c.offset);
-        EXPECT_FALSE(c.write(none, section));
-        EXPECT_EQ(section, nullptr);
+        document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+            std::uint8_t* section = nullptr;
+            EXPECT_TRUE(c.write(image, section));
+            EXPECT_EQ(section, image.data() + c.offset);
+        });
+        CImageWriteHandle().Edit([&](std::span<std::uint8_t> none) {
+            std::uint8_t* section = nullptr;
+            EXPECT_FALSE(c.write(none, section));
+            EXPECT_EQ(section, nullptr);
+        });
         const std::uint8_t* read = nullptr;
         EXPECT_TRUE(c.read(document.GetConstImage(), read));
         EXPECT_EQ(read, document.GetConstImage() + c.offset);
@@ -565,7 +575,7 @@ TEST_F(DocumentTest, CanDatabaseGoesThroughTheDisplayWriter)
     // Without display-module channels there is nothing to write.
     EXPECT_TRUE(document.ExportDbcFile(name));
     // With channels and no writer installed, the program's wiring is at fault.
-    SetWord(document.WriteImage().data(), 806552, 1);
+    document.WriteImage().SetWord(806552, static_cast<std::int16_t>(1));
     EXPECT_THROW(document.ExportDbcFile(name), EMissingWiring);
 
     CRecordingDbcExporter writer;

@@ -43,7 +43,21 @@ protected:
     }
     void TearDown() override { SetTelemetryEventDetails(m_previousDetails); }
 
-    std::uint8_t* Area() { return Document->WriteImage().data() + kAreaOffset; }
+    // The bytes of a handle ended at once: the next lookup compares the
+
+    // image, as after a write of the program's own.
+
+    std::uint8_t* Area()
+
+    {
+
+        std::uint8_t* bytes = nullptr;
+
+        Document->WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data() + kAreaOffset; });
+
+        return bytes;
+
+    }
     std::vector<std::uint8_t> AreaBytes() { return {Area(), Area() + kAreaSize}; }
     void Add(std::int16_t id, int group, std::int16_t rateIndex)
     {

@@ -326,12 +326,12 @@ TEST_F(DeviceConfigFilerT, AFileEndingInsideTheImageLeavesTheImageAsItWas)
 {
     CTestFolder folder;
     KvrDocument source;
-    source.WriteImage().data()[4000] = 0x77;
+    source.WriteImage().SetByte(4000, 0x77);
     source.GetFiler()->Save(folder.File("Good.K17"));
     folder.Put("Cut.K17", folder.Read("Good.K17").substr(0, 300000));
 
     KvrDocument doc;
-    doc.WriteImage().data()[4000] = 0x11;
+    doc.WriteImage().SetByte(4000, 0x11);
     doc.UpdateImageCrc();
     const std::vector<std::uint8_t> image(doc.GetImage(), doc.GetImage() + doc.GetImageSize());
     EXPECT_THROW(doc.GetFiler()->Load(folder.File("Cut.K17")), EFileFormat);

@@ -70,7 +70,7 @@ TEST(DeviceConfigFiler, SaveOpenAndSaveAgainGiveTheSameBytes)
     CTestFolder folder;
     CFileTestDocument doc;
     doc.Text = std::string("text with\0nul", 13);
-    doc.WriteImage().data()[7000] = 0x5A;
+    doc.WriteImage().SetByte(7000, 0x5A);
     const std::int16_t renamed = RenameSomeChannel(doc, "Renamed Channel");
     doc.SetReferencedChannel(renamed);
     FilerOf(doc).Save(folder.File("Race 1.K17"));
@@ -194,7 +194,7 @@ TEST(DeviceConfigFiler, AFailedLoadLeavesTheDocumentAsItWas)
     folder.Put("Bad.K17", TestImage(170, 9) + Block("TESTTXT", 100, 256 + 3, "new") + Block("USERCHN", 2, 257, "x"));
     CFileTestDocument doc;
     doc.Text = "before";
-    doc.WriteImage().data()[5000] = 4;
+    doc.WriteImage().SetByte(5000, 4);
     doc.UpdateImageCrc();
     const std::vector<std::uint8_t> image = doc.Image();
     EXPECT_THROW(FilerOf(doc).Load(folder.File("Bad.K17")), EFileFormat);

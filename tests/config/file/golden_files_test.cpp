@@ -85,7 +85,7 @@ void FillImage(KvrDocument& document)
         code(302), code(static_cast<std::int16_t>(1000 + expression)), code(0);
     }
     for (std::int32_t i = 0; i < 64; ++i)
-        document.WriteImage().data()[is::kDisplay + i] = static_cast<std::uint8_t>(i * 37);
+        document.WriteImage().SetByte(is::kDisplay + i, static_cast<std::uint8_t>(i * 37));
     document.UpdateImageCrc();
 }
 

@@ -53,48 +53,49 @@ void PutDevice32(std::uint8_t* at, std::int32_t value)
 std::string ImageWithAJ444Block()
 {
     KvrDocument document;
-    CImageWriteHandle written = document.WriteImage();
-    std::uint8_t* image = written.data();
-    std::uint8_t* block = image + kBlocks;
-    WriteImageInt16(block, 4, kJ444);
-    WriteImageInt16(image, kBlockCount, 1);
+    return document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        std::uint8_t* block = image + kBlocks;
+        WriteImageInt16(block, 4, kJ444);
+        WriteImageInt16(image, kBlockCount, 1);
 
-    std::uint8_t* av1 = block + kPinRecords;
-    WriteImageInt16(av1, 4, 2);   // method
-    WriteImageInt16(av1, 6, 1);   // filter
-    WriteImageInt16(av1, 8, 3);   // range
-    const std::int32_t inputs[] = {10, 20, 300000};
-    const std::int32_t outputs[] = {100, -200, 70000};
-    for (int i = 0; i < 3; ++i) {
-        PutDevice32(av1 + 12 + 4 * i, inputs[i]);
-        PutDevice32(av1 + 96 + 4 * i, outputs[i]);
-    }
-    WriteImageInt16(av1, 180, 3);
-    WriteImageInt16(av1, 184, 300); // channel
-    PutDevice32(av1 + 200, 12);
-    PutDevice32(av1 + 204, 13);
-    PutDevice32(av1 + 208, 1500);  // timeout
-    PutDevice32(av1 + 212, -10);   // channel default
-    WriteImageInt16(av1, 216, 77); // compensation channel
+        std::uint8_t* av1 = block + kPinRecords;
+        WriteImageInt16(av1, 4, 2);   // method
+        WriteImageInt16(av1, 6, 1);   // filter
+        WriteImageInt16(av1, 8, 3);   // range
+        const std::int32_t inputs[] = {10, 20, 300000};
+        const std::int32_t outputs[] = {100, -200, 70000};
+        for (int i = 0; i < 3; ++i) {
+            PutDevice32(av1 + 12 + 4 * i, inputs[i]);
+            PutDevice32(av1 + 96 + 4 * i, outputs[i]);
+        }
+        WriteImageInt16(av1, 180, 3);
+        WriteImageInt16(av1, 184, 300); // channel
+        PutDevice32(av1 + 200, 12);
+        PutDevice32(av1 + 204, 13);
+        PutDevice32(av1 + 208, 1500);  // timeout
+        PutDevice32(av1 + 212, -10);   // channel default
+        WriteImageInt16(av1, 216, 77); // compensation channel
 
-    std::uint8_t* av2 = block + kPinRecords + kPinRecordBytes;
-    WriteImageInt16(av2, 4, 2);
-    WriteImageInt16(av2, 184, 303);
-    PutDevice32(av2 + 200, 1200);
-    PutDevice32(av2 + 204, 800);
+        std::uint8_t* av2 = block + kPinRecords + kPinRecordBytes;
+        WriteImageInt16(av2, 4, 2);
+        WriteImageInt16(av2, 184, 303);
+        PutDevice32(av2 + 200, 1200);
+        PutDevice32(av2 + 204, 800);
 
-    std::uint8_t* dig1 = block + kPinRecords + 16 * kPinRecordBytes;
-    WriteImageInt16(dig1, 4, 4);
-    WriteImageInt16(dig1, 6, 36);
-    WriteImageInt16(dig1, 184, 301);
-    PutDevice32(dig1 + 208, 2000);
-    std::uint8_t* dig2 = block + kPinRecords + 17 * kPinRecordBytes;
-    WriteImageInt16(dig2, 4, 13);
-    WriteImageInt16(dig2, 10, 18);
-    WriteImageInt16(dig2, 184, 302);
+        std::uint8_t* dig1 = block + kPinRecords + 16 * kPinRecordBytes;
+        WriteImageInt16(dig1, 4, 4);
+        WriteImageInt16(dig1, 6, 36);
+        WriteImageInt16(dig1, 184, 301);
+        PutDevice32(dig1 + 208, 2000);
+        std::uint8_t* dig2 = block + kPinRecords + 17 * kPinRecordBytes;
+        WriteImageInt16(dig2, 4, 13);
+        WriteImageInt16(dig2, 10, 18);
+        WriteImageInt16(dig2, 184, 302);
 
-    document.UpdateImageCrc();
-    return std::string(reinterpret_cast<const char*>(image), static_cast<std::size_t>(document.GetImageSize()));
+        document.UpdateImageCrc();
+        return std::string(reinterpret_cast<const char*>(image), static_cast<std::size_t>(document.GetImageSize()));
+    });
 }
 
 // The older device description with one J444 in its group, behind a header
@@ -216,60 +217,61 @@ TEST_F(LegacyDeviceImage, SpeedPinsTakeTheSpeedRecordOfTheirPlaceAmongTheDevices
 {
     constexpr std::int16_t kGex = 1;
     KvrDocument document;
-    CImageWriteHandle written = document.WriteImage();
-    std::uint8_t* image = written.data();
-    std::uint8_t* block = image + kBlocks;
-    WriteImageInt16(block, 4, kGex);
-    WriteImageInt16(image, kBlockCount, 1);
-    // The records follow the device's input pins in their list order.
-    KvrDocument layout;
-    IQuarnDevice* gex = CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance()->CreateSlaveDevice(kGex, layout.GetRootDevice());
-    std::vector<IInputPin*> pins;
-    InterfaceOf<IPinsManager>(gex)->GetInputPins(pins);
-    std::vector<int> speedPlaces;
-    for (std::size_t i = 0; i < pins.size(); ++i)
-        if (pins[i]->IsSpeed())
-            speedPlaces.push_back(static_cast<int>(i));
-    gex->Destroy();
-    ASSERT_EQ(speedPlaces.size(), 2u);
-    for (int n = 0; n < 2; ++n) {
-        std::uint8_t* record = block + kPinRecords + speedPlaces[n] * kPinRecordBytes;
-        WriteImageInt16(record, 4, 4);
-        WriteImageInt16(record, 184, static_cast<std::int16_t>(304 + n));
-    }
-    // The first in table mode, the second at a fixed threshold.
-    std::uint8_t* first = block + kSpeedRecords;
-    PutDevice32(first + 0, 1000);
-    PutDevice32(first + 4, 300000);
-    WriteImageInt16(first, 32, 5);
-    WriteImageInt16(first, 34, 6);
-    WriteImageInt16(first, 48, 2);
-    std::uint8_t* second = block + kSpeedRecords + 52;
-    WriteImageInt16(second, 32, 77);
-    WriteImageInt16(second, 50, 1000);
-    document.UpdateImageCrc();
-    const std::string bytes(reinterpret_cast<const char*>(image), static_cast<std::size_t>(document.GetImageSize()));
-    std::ostringstream devices;
-    WriteConfigBlock(devices, "WFT", 101, "test",
-                     Chunk("GEXWFT", 101, CBytes(6).U16(0, 0x600).U16(2, 0x640).U16(4, 1).Str())
-                         + kvrdevtest::Gexconn(kGex, 40, 0, 0));
-    m_folder.Put("gex.K17", bytes + devices.str());
-    ASSERT_TRUE(m_document.GetFiler()->Load(m_folder.File("gex.K17"), nullptr, nullptr));
+    document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        std::uint8_t* block = image + kBlocks;
+        WriteImageInt16(block, 4, kGex);
+        WriteImageInt16(image, kBlockCount, 1);
+        // The records follow the device's input pins in their list order.
+        KvrDocument layout;
+        IQuarnDevice* gex = CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance()->CreateSlaveDevice(kGex, layout.GetRootDevice());
+        std::vector<IInputPin*> pins;
+        InterfaceOf<IPinsManager>(gex)->GetInputPins(pins);
+        std::vector<int> speedPlaces;
+        for (std::size_t i = 0; i < pins.size(); ++i)
+            if (pins[i]->IsSpeed())
+                speedPlaces.push_back(static_cast<int>(i));
+        gex->Destroy();
+        ASSERT_EQ(speedPlaces.size(), 2u);
+        for (int n = 0; n < 2; ++n) {
+            std::uint8_t* record = block + kPinRecords + speedPlaces[n] * kPinRecordBytes;
+            WriteImageInt16(record, 4, 4);
+            WriteImageInt16(record, 184, static_cast<std::int16_t>(304 + n));
+        }
+        // The first in table mode, the second at a fixed threshold.
+        std::uint8_t* first = block + kSpeedRecords;
+        PutDevice32(first + 0, 1000);
+        PutDevice32(first + 4, 300000);
+        WriteImageInt16(first, 32, 5);
+        WriteImageInt16(first, 34, 6);
+        WriteImageInt16(first, 48, 2);
+        std::uint8_t* second = block + kSpeedRecords + 52;
+        WriteImageInt16(second, 32, 77);
+        WriteImageInt16(second, 50, 1000);
+        document.UpdateImageCrc();
+        const std::string bytes(reinterpret_cast<const char*>(image), static_cast<std::size_t>(document.GetImageSize()));
+        std::ostringstream devices;
+        WriteConfigBlock(devices, "WFT", 101, "test",
+                         Chunk("GEXWFT", 101, CBytes(6).U16(0, 0x600).U16(2, 0x640).U16(4, 1).Str())
+                             + kvrdevtest::Gexconn(kGex, 40, 0, 0));
+        m_folder.Put("gex.K17", bytes + devices.str());
+        ASSERT_TRUE(m_document.GetFiler()->Load(m_folder.File("gex.K17"), nullptr, nullptr));
 
-    IQuarnDevice& opened = *InterfaceOf<ISlaveDevicesMgr>(m_document.GetRootDevice())->GetSlaves().at(0);
-    std::vector<IInputPin*> loaded;
-    InterfaceOf<IPinsManager>(&opened)->GetInputPins(loaded);
-    auto* table = InterfaceOf<ISpeedCalibration>(loaded.at(static_cast<std::size_t>(speedPlaces[0]))->GetCalibration());
-    auto* fixed = InterfaceOf<ISpeedCalibration>(loaded.at(static_cast<std::size_t>(speedPlaces[1]))->GetCalibration());
-    ASSERT_NE(table, nullptr);
-    ASSERT_NE(fixed, nullptr);
-    EXPECT_TRUE(table->GetIsMagnetic());
-    EXPECT_EQ(table->GetTriggerLevelCount(), 2);
-    EXPECT_EQ(table->GetTriggerLevelSpeed(0), 1000);
-    EXPECT_EQ(table->GetTriggerLevelSpeed(1), 300000);
-    EXPECT_EQ(table->GetTriggerLevelThreshold(1), 6);
-    EXPECT_FALSE(fixed->GetIsMagnetic());
-    EXPECT_EQ(fixed->GetHallThreshold(), 77);
+        IQuarnDevice& opened = *InterfaceOf<ISlaveDevicesMgr>(m_document.GetRootDevice())->GetSlaves().at(0);
+        std::vector<IInputPin*> loaded;
+        InterfaceOf<IPinsManager>(&opened)->GetInputPins(loaded);
+        auto* table = InterfaceOf<ISpeedCalibration>(loaded.at(static_cast<std::size_t>(speedPlaces[0]))->GetCalibration());
+        auto* fixed = InterfaceOf<ISpeedCalibration>(loaded.at(static_cast<std::size_t>(speedPlaces[1]))->GetCalibration());
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(fixed, nullptr);
+        EXPECT_TRUE(table->GetIsMagnetic());
+        EXPECT_EQ(table->GetTriggerLevelCount(), 2);
+        EXPECT_EQ(table->GetTriggerLevelSpeed(0), 1000);
+        EXPECT_EQ(table->GetTriggerLevelSpeed(1), 300000);
+        EXPECT_EQ(table->GetTriggerLevelThreshold(1), 6);
+        EXPECT_FALSE(fixed->GetIsMagnetic());
+        EXPECT_EQ(fixed->GetHallThreshold(), 77);
+    });
 }
 
 TEST_F(LegacyDeviceImage, ABlockOfAnotherHardwareTypeIsLeftAlone)

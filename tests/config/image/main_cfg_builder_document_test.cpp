@@ -33,10 +33,10 @@ TEST(MainCfgBuilderOnADocument, WritesTheDocumentsTreeIntoItsImage)
     const std::vector<std::uint8_t> before(image, image + config_image::kImageSize);
 
     CFeedbackCollectorImpl collector;
-    {
-        CMainCFGBuilder<Dev_WFT> builder(document.get(), &collector);
+    document->WriteImage().Edit([&](std::span<std::uint8_t> bytes) {
+        CMainCFGBuilder<Dev_WFT> builder(bytes.data(), &collector);
         root->Accept(builder);
-    }
+    });
     EXPECT_EQ(collector.ErrorCount(), 0);
     EXPECT_EQ(ReadImageInt16(image, ib::kBlockCountOffset), 2);
     EXPECT_EQ(ReadImageInt16(image, CPatternImage::Block(0) + ib::kHeaderHardwareType), 4);

@@ -33,7 +33,21 @@ protected:
         ASSERT_NE(Telemetry, nullptr);
     }
 
-    std::uint8_t* Image() { return Document->WriteImage().data(); }
+    // The bytes of a handle ended at once: the next lookup compares the
+
+    // image, as after a write of the program's own.
+
+    std::uint8_t* Image()
+
+    {
+
+        std::uint8_t* bytes = nullptr;
+
+        Document->WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data(); });
+
+        return bytes;
+
+    }
 
     // Channels go in as the setup frame's list holds them; whether a channel
     // is generated plays no part in what is stored.

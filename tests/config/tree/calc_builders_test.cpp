@@ -331,7 +331,7 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
 {
     {
         TreeDocument doc;
-        std::ranges::fill(doc.WriteImage().Bytes(), std::uint8_t{0x7F});
+        doc.WriteImage().Edit([](std::span<std::uint8_t> image) { std::ranges::fill(image, std::uint8_t{0x7F}); });
         Tree tree(doc, 0);
         tree.SetCollectConflicts(true);
         ASSERT_FALSE(tree.GetRootSystems().empty());
@@ -344,7 +344,7 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
     {
         // Every switch on, every id -1: nothing is a channel, nothing remains.
         TreeDocument doc;
-        std::ranges::fill(doc.WriteImage().Bytes(), std::uint8_t{0xFF});
+        doc.WriteImage().Edit([](std::span<std::uint8_t> image) { std::ranges::fill(image, std::uint8_t{0xFF}); });
         Tree tree(doc, 0);
         EXPECT_TRUE(tree.GetRootSystems().empty());
         EXPECT_TRUE(tree.GetChannels().empty());
@@ -353,9 +353,10 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
     for (int round = 0; round < 4; ++round) {
         TreeDocument doc;
         {
-            CImageWriteHandle image = doc.WriteImage();
-            for (std::uint8_t& byte : image.Bytes())
-                byte = static_cast<std::uint8_t>(random());
+            doc.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+                for (std::uint8_t& byte : image)
+                    byte = static_cast<std::uint8_t>(random());
+            });
         }
         Tree tree(doc, 0);
         tree.SetCollectConflicts(true);

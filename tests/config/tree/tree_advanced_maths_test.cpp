@@ -44,7 +44,13 @@ public:
     }
 
     CDeviceConfigT<Dev_WFT>& Document() { return *m_document; }
-    std::uint8_t* Image() { return m_image.data(); }
+    // Held for the document's life, so every write through it is inside the hold.
+    std::uint8_t* Image()
+    {
+        std::uint8_t* bytes = nullptr;
+        m_image.Edit([&](std::span<std::uint8_t> image) { bytes = image.data(); });
+        return bytes;
+    }
 
     void AddChannel(std::int16_t id, const std::string& name)
     {

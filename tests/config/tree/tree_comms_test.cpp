@@ -27,7 +27,9 @@ std::int64_t Format(std::int64_t block) { return block + 7682; }
 
 void SetText(TreeDocument& doc, std::int64_t offset, const std::string& text)
 {
-    std::memcpy(doc.WriteImage().data() + offset, text.c_str(), text.size() + 1);
+    doc.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::memcpy(image.data() + offset, text.c_str(), text.size() + 1);
+    });
 }
 
 // Installs device type lists for one test and puts back the ones before.

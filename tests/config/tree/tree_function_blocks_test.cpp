@@ -20,7 +20,9 @@ std::int64_t Module(std::int64_t at) { return kShiftLightModules + at; }
 
 void SetText(TreeDocument& doc, std::int64_t at, const char* text)
 {
-    std::memcpy(doc.WriteImage().data() + at, text, std::strlen(text));
+    doc.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::memcpy(image.data() + at, text, std::strlen(text));
+    });
 }
 
 } // namespace

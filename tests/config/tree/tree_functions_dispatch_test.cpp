@@ -164,7 +164,7 @@ TEST(FunctionsGroup, ImagesOfOneByteEverywhereStayInsideTheirAreas)
     for (const FillCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.fill));
         TreeDocument doc;
-        std::memset(doc.WriteImage().data(), c.fill, kImageSize);
+        doc.WriteImage().Fill(0, kImageSize, c.fill);
         for (const auto& names : BlockNamesOfEveryKind(doc))
             EXPECT_EQ(names, c.blocks);
     }
@@ -173,7 +173,7 @@ TEST(FunctionsGroup, ImagesOfOneByteEverywhereStayInsideTheirAreas)
 TEST(FunctionsGroup, LargeStoredCountsAreWalkedToTheEndOfTheirBlock)
 {
     TreeDocument doc;
-    std::memset(doc.WriteImage().data(), 0x03, kImageSize);
+    doc.WriteImage().Fill(0, kImageSize, 0x03);
     Tree tree(doc, 0);
     const System* functions = FindSystem(tree, "Functions");
     ASSERT_NE(functions, nullptr);

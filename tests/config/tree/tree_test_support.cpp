@@ -17,10 +17,11 @@ TreeDocument::TreeDocument()
 
 void TreeDocument::SetInt16(std::int64_t offset, std::int16_t value)
 {
-    CImageWriteHandle held = WriteImage();
-    std::uint8_t* image = held.data();
-    image[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    image[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    WriteImage().Edit([&](std::span<std::uint8_t> held) {
+        std::uint8_t* image = held.data();
+        image[offset] = static_cast<std::uint8_t>(value & 0xFF);
+        image[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    });
 }
 
 void TreeDocument::SetChanx(std::int64_t offset, std::int16_t id, std::uint16_t x)

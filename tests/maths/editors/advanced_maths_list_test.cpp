@@ -77,10 +77,11 @@ protected:
     }
     std::vector<std::uint8_t> Block()
     {
-        CImageWriteHandle written = config.Document.WriteImage();
-        std::uint8_t* block = nullptr;
-        EXPECT_TRUE(GetAdvancedMathsSettings(written, block));
-        return std::vector<std::uint8_t>(block, block + calc_sections::kAdvancedMathsBytes);
+        return config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            std::uint8_t* block = nullptr;
+            EXPECT_TRUE(GetAdvancedMathsSettings(written, block));
+            return std::vector<std::uint8_t>(block, block + calc_sections::kAdvancedMathsBytes);
+        });
     }
     // The editor's action: a new text, then OK.
     static kvrtest::ModalDialogDriver::Action Write(const QString& text)

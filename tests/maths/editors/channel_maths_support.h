@@ -41,7 +41,7 @@ public:
     void PrepareOverload()
     {
         for (std::int16_t id = 1; id <= 1000; ++id)
-            WriteImageInt16(WriteImage().data(), kArea + 8 * id, id);
+            WriteImage().SetWord(kArea + 8 * id, id);
     }
     void BuildChanDescList() override
     {
@@ -95,8 +95,11 @@ public:
 
     CHANNEL_MATHS_SECTION& Section()
     {
-        CImageWriteHandle written = Document.WriteImage();
-        return *reinterpret_cast<CHANNEL_MATHS_SECTION*>(ChannelMathsSectionOf(&Document, written));
+        std::uint8_t* found = nullptr;
+        Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+            found = ChannelMathsSectionOf(&Document, written);
+        });
+        return *reinterpret_cast<CHANNEL_MATHS_SECTION*>(found);
     }
 
 private:

@@ -56,82 +56,85 @@ void ExpectZeroFrom(const std::uint8_t* image, int first)
 TEST(ConstantsBlock, UsedEntriesReadInBlockOrderAndWrittenPackedWithZerosBehind)
 {
     SimConfig config;
-    CImageWriteHandle written = config.Document.WriteImage();
-    std::uint8_t* image = written.data();
-    const CONSTANT_CHANNEL first = Entry(301, 12, -7, 250, 0xA5);
-    const CONSTANT_CHANNEL second = Entry(302, 13, 4, -1, 0x3C);
-    const CONSTANT_CHANNEL last = Entry(303, 999, 32767, -32768, 0xFF);
-    PutEntry(image, 3, first);
-    PutEntry(image, 7, second);
-    PutEntry(image, 39, last);
+    config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        const CONSTANT_CHANNEL first = Entry(301, 12, -7, 250, 0xA5);
+        const CONSTANT_CHANNEL second = Entry(302, 13, 4, -1, 0x3C);
+        const CONSTANT_CHANNEL last = Entry(303, 999, 32767, -32768, 0xFF);
+        PutEntry(image, 3, first);
+        PutEntry(image, 7, second);
+        PutEntry(image, 39, last);
 
-    const ConstantEntries entries = ReadConstantEntries(image);
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].ChannelId, 301);
-    EXPECT_EQ(entries[0].InitialValue, 250);
-    EXPECT_EQ(entries[1].ChannelId, 302);
-    EXPECT_EQ(entries[1].Value, 4);
-    EXPECT_EQ(entries[2].Slot, 999);
-    EXPECT_EQ(entries[2].Reserved[3], 0xFF);
+        const ConstantEntries entries = ReadConstantEntries(image);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[0].ChannelId, 301);
+        EXPECT_EQ(entries[0].InitialValue, 250);
+        EXPECT_EQ(entries[1].ChannelId, 302);
+        EXPECT_EQ(entries[1].Value, 4);
+        EXPECT_EQ(entries[2].Slot, 999);
+        EXPECT_EQ(entries[2].Reserved[3], 0xFF);
 
-    ASSERT_TRUE(WriteConstantEntries(image, entries));
-    ExpectEntryAt(image, 0, first);
-    ExpectEntryAt(image, 1, second);
-    ExpectEntryAt(image, 2, last);
-    ExpectZeroFrom(image, 3);
+        ASSERT_TRUE(WriteConstantEntries(image, entries));
+        ExpectEntryAt(image, 0, first);
+        ExpectEntryAt(image, 1, second);
+        ExpectEntryAt(image, 2, last);
+        ExpectZeroFrom(image, 3);
 
-    // Another order rewrites the block in that order, whole entries.
-    ASSERT_TRUE(WriteConstantEntries(image, {last, first}));
-    ExpectEntryAt(image, 0, last);
-    ExpectEntryAt(image, 1, first);
-    ExpectZeroFrom(image, 2);
+        // Another order rewrites the block in that order, whole entries.
+        ASSERT_TRUE(WriteConstantEntries(image, {last, first}));
+        ExpectEntryAt(image, 0, last);
+        ExpectEntryAt(image, 1, first);
+        ExpectZeroFrom(image, 2);
 
-    ASSERT_TRUE(WriteConstantEntries(image, {}));
-    ExpectZeroFrom(image, 0);
-    EXPECT_TRUE(ReadConstantEntries(image).empty());
+        ASSERT_TRUE(WriteConstantEntries(image, {}));
+        ExpectZeroFrom(image, 0);
+        EXPECT_TRUE(ReadConstantEntries(image).empty());
+    });
 }
 
 TEST(ConstantsBlock, MoreEntriesThanTheBlockHoldsOrNoImageWriteNothing)
 {
     SimConfig config;
-    CImageWriteHandle written = config.Document.WriteImage();
-    std::uint8_t* image = written.data();
-    PutEntry(image, 5, Entry(301, 1, 2, 3, 4));
-    const auto before = SnapshotConstantsBlock(image);
-    ASSERT_TRUE(before.has_value());
+    config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        PutEntry(image, 5, Entry(301, 1, 2, 3, 4));
+        const auto before = SnapshotConstantsBlock(image);
+        ASSERT_TRUE(before.has_value());
 
-    ConstantEntries full(40, Entry(302, 0, 0, 0, 0));
-    ConstantEntries tooMany(41, Entry(302, 0, 0, 0, 0));
-    EXPECT_FALSE(WriteConstantEntries(image, tooMany));
-    EXPECT_EQ(SnapshotConstantsBlock(image), before);
+        ConstantEntries full(40, Entry(302, 0, 0, 0, 0));
+        ConstantEntries tooMany(41, Entry(302, 0, 0, 0, 0));
+        EXPECT_FALSE(WriteConstantEntries(image, tooMany));
+        EXPECT_EQ(SnapshotConstantsBlock(image), before);
 
-    EXPECT_FALSE(WriteConstantEntries(nullptr, full));
-    EXPECT_TRUE(ReadConstantEntries(nullptr).empty());
-    EXPECT_FALSE(SnapshotConstantsBlock(nullptr).has_value());
+        EXPECT_FALSE(WriteConstantEntries(nullptr, full));
+        EXPECT_TRUE(ReadConstantEntries(nullptr).empty());
+        EXPECT_FALSE(SnapshotConstantsBlock(nullptr).has_value());
 
-    ASSERT_TRUE(WriteConstantEntries(image, full));
-    EXPECT_EQ(ReadConstantEntries(image).size(), 40u);
-    ExpectEntryAt(image, 39, full.back());
+        ASSERT_TRUE(WriteConstantEntries(image, full));
+        EXPECT_EQ(ReadConstantEntries(image).size(), 40u);
+        ExpectEntryAt(image, 39, full.back());
+    });
 }
 
 TEST(ConstantsBlock, ASnapshotPutBackUndoesAWrite)
 {
     SimConfig config;
-    CImageWriteHandle written = config.Document.WriteImage();
-    std::uint8_t* image = written.data();
-    PutEntry(image, 2, Entry(301, 6, 10, 20, 0x11));
-    PutEntry(image, 9, Entry(302, 7, 30, 40, 0x22));
-    const auto snapshot = SnapshotConstantsBlock(image);
-    ASSERT_TRUE(snapshot.has_value());
+    config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        PutEntry(image, 2, Entry(301, 6, 10, 20, 0x11));
+        PutEntry(image, 9, Entry(302, 7, 30, 40, 0x22));
+        const auto snapshot = SnapshotConstantsBlock(image);
+        ASSERT_TRUE(snapshot.has_value());
 
-    ASSERT_TRUE(WriteConstantEntries(image, ReadConstantEntries(image)));
-    ExpectEntryAt(image, 0, Entry(301, 6, 10, 20, 0x11));
-    RestoreConstantsBlock(image, *snapshot);
+        ASSERT_TRUE(WriteConstantEntries(image, ReadConstantEntries(image)));
+        ExpectEntryAt(image, 0, Entry(301, 6, 10, 20, 0x11));
+        RestoreConstantsBlock(image, *snapshot);
 
-    ExpectEntryAt(image, 2, Entry(301, 6, 10, 20, 0x11));
-    ExpectEntryAt(image, 9, Entry(302, 7, 30, 40, 0x22));
-    ExpectZeroFrom(image, 10);
-    EXPECT_EQ(ReadImageInt16(image, image_sections::kConstants), 0);
+        ExpectEntryAt(image, 2, Entry(301, 6, 10, 20, 0x11));
+        ExpectEntryAt(image, 9, Entry(302, 7, 30, 40, 0x22));
+        ExpectZeroFrom(image, 10);
+        EXPECT_EQ(ReadImageInt16(image, image_sections::kConstants), 0);
+    });
 }
 
 } // namespace

@@ -68,7 +68,14 @@ protected:
         Config.AddChannel(303, "Switch");
         Config.AddChannel(310, "Other Units", 3, 0);
     }
-    std::uint8_t* Image() { return Config.Config().WriteImage().data(); }
+    // The bytes of a handle ended at once: the next lookup compares the
+    // image, as after a write of the program's own.
+    std::uint8_t* Image()
+    {
+        std::uint8_t* bytes = nullptr;
+        Config.Config().WriteImage().Edit([&](std::span<std::uint8_t> image) { bytes = image.data(); });
+        return bytes;
+    }
     static void PickWith(QPushButton* button, std::int16_t channel)
     {
         kvrtest::ModalDialogDriver driver;
@@ -330,27 +337,28 @@ TEST(ConstantsSetupRefused, ARefusedOkPutsTheBlockBackAndKeepsTheEdits)
     SimConfig config(shape);
     config.AddChannel(2001, "Trim");
     config.AddChannel(2002, "Mode");
-    CImageWriteHandle written = config.Document.WriteImage();
-    std::uint8_t* image = written.data();
-    PutEntry(image, 2, Entry(2001, 12, 7, 50));
-    PutEntry(image, 5, Entry(2002, 14, 9, -5));
-    const std::unique_ptr<CDeviceConfig> before = config.Document.Clone();
-    const std::optional<ConstantsBlockBytes> block = SnapshotConstantsBlock(image);
+    config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        PutEntry(image, 2, Entry(2001, 12, 7, 50));
+        PutEntry(image, 5, Entry(2002, 14, 9, -5));
+        const std::unique_ptr<CDeviceConfig> before = config.Document.Clone();
+        const std::optional<ConstantsBlockBytes> block = SnapshotConstantsBlock(image);
 
-    TFormRemoteControl form(&config.Document, nullptr);
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDYES).Then(IDOK);
-    form.ButtonRemoveChannel->click();
-    ASSERT_EQ(form.Entries().size(), 1u);
-    form.ButtonOk->click();
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
-                                                  "You should clear some channels and try again."));
-    EXPECT_NE(form.result(), QDialog::Accepted);
-    EXPECT_EQ(SnapshotConstantsBlock(image), block) << "the refused block goes back";
-    EXPECT_EQ(form.Entries().size(), 1u) << "the edits stay for the next OK";
-    EXPECT_EQ(Column(form, 0), QStringList {QStringLiteral("Mode")});
-    form.ButtonCancel->click();
-    EXPECT_TRUE(config.Document.IsEqual(*before));
+        TFormRemoteControl form(&config.Document, nullptr);
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDYES).Then(IDOK);
+        form.ButtonRemoveChannel->click();
+        ASSERT_EQ(form.Entries().size(), 1u);
+        form.ButtonOk->click();
+        EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
+                                                      "You should clear some channels and try again."));
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_EQ(SnapshotConstantsBlock(image), block) << "the refused block goes back";
+        EXPECT_EQ(form.Entries().size(), 1u) << "the edits stay for the next OK";
+        EXPECT_EQ(Column(form, 0), QStringList {QStringLiteral("Mode")});
+        form.ButtonCancel->click();
+        EXPECT_TRUE(config.Document.IsEqual(*before));
+    });
 }
 
 } // namespace

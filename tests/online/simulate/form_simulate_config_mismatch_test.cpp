@@ -181,7 +181,7 @@ TEST_F(Mismatch, TheReloadAfterASendNeverShowsAReleasedConfiguration)
         {"a configuration opened from outside the configuration folder, one change unsaved",
          [&] {
              Helper.Current = loaded("Elsewhere.K17");
-             ++Helper.Current->WriteImage().data()[4000];
+             Helper.Current->WriteImage().Edit([&](std::span<std::uint8_t> image) { ++image.data()[4000]; });
          }},
         {"a template made and discarded",
          [&] {

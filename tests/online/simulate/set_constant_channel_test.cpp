@@ -42,7 +42,9 @@ void PutEntry(SimConfig& config, int index, std::int16_t id, std::int16_t slot, 
     entry.Slot = slot;
     entry.Value = value;
     entry.InitialValue = initial;
-    std::memcpy(config.Document.WriteImage().data() + image_sections::kConstants + index * 12, &entry, sizeof entry);
+    config.Document.WriteImage().Edit([&](std::span<std::uint8_t> image) {
+        std::memcpy(image.data() + image_sections::kConstants + index * 12, &entry, sizeof entry);
+    });
     config.Document.UpdateImageCrc();
 }
 

@@ -40,29 +40,30 @@ SimConfig::Installed::Installed()
 
 SimConfig::SimConfig(const ConfigShape& shape)
 {
-    CImageWriteHandle written = Document.WriteImage();
-    std::uint8_t* image = written.data();
-    for (int i = 0; i < shape.liveChannels; ++i) {
-        const auto id = static_cast<std::int16_t>(kFirstLive + i);
-        AddChannel(id, "Live " + std::to_string(i));
-        PutInSlot(id, kFirstLiveSlot + i);
-    }
-    AddChannel(kLapDistance, "Lap Distance", 3, 2);
-    WriteImageInt16(image, image_sections::kSpeeds + 80, kLapDistance);
-    WriteImageInt16(image, image_sections::kSpeeds + 82, kLapDistanceSlot);
-    if (shape.beacon) {
-        AddChannel(kBeacon, "Beacon", 22, 0);
-        m_nextEntry = std::max(m_nextEntry, 256);
-        PutInSlot(kBeacon, kBeaconSlot);
-    }
-    if (shape.constants) {
-        AddChannel(300, "Constant", 22, 0);
-        WriteImageInt16(image, image_sections::kConstants, 300);
-        WriteImageInt16(image, image_sections::kConstants + 2, 6);
-    }
-    WriteImageInt16(image, image_sections::kLaps + 6, shape.beaconWaitSeconds);
-    StoreConfigName(image, shape.name);
-    Document.UpdateImageCrc();
+    Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        for (int i = 0; i < shape.liveChannels; ++i) {
+            const auto id = static_cast<std::int16_t>(kFirstLive + i);
+            AddChannel(id, "Live " + std::to_string(i));
+            PutInSlot(id, kFirstLiveSlot + i);
+        }
+        AddChannel(kLapDistance, "Lap Distance", 3, 2);
+        WriteImageInt16(image, image_sections::kSpeeds + 80, kLapDistance);
+        WriteImageInt16(image, image_sections::kSpeeds + 82, kLapDistanceSlot);
+        if (shape.beacon) {
+            AddChannel(kBeacon, "Beacon", 22, 0);
+            m_nextEntry = std::max(m_nextEntry, 256);
+            PutInSlot(kBeacon, kBeaconSlot);
+        }
+        if (shape.constants) {
+            AddChannel(300, "Constant", 22, 0);
+            WriteImageInt16(image, image_sections::kConstants, 300);
+            WriteImageInt16(image, image_sections::kConstants + 2, 6);
+        }
+        WriteImageInt16(image, image_sections::kLaps + 6, shape.beaconWaitSeconds);
+        StoreConfigName(image, shape.name);
+        Document.UpdateImageCrc();
+    });
 }
 
 void SimConfig::AddChannel(std::int16_t id, const std::string& name, std::int16_t dataType, std::int16_t units)
@@ -79,14 +80,15 @@ void SimConfig::AddChannel(std::int16_t id, const std::string& name, std::int16_
 void SimConfig::PutInSlot(std::int16_t id, int slot)
 {
     const int entry = m_nextEntry++;
-    CImageWriteHandle written = Document.WriteImage();
-    std::uint8_t* image = written.data();
-    const std::int32_t at = EntryOffset(entry);
-    WriteImageInt16(image, at, id);
-    WriteImageInt16(image, at + 2, static_cast<std::int16_t>(slot));
-    // The record's item count: the entries in use from its first.
-    const std::int32_t count = image_build::kCanTemplates + kCanRecordBytes * (entry / 256) + kCanListStart + kCanCount;
-    WriteImageInt16(image, count, static_cast<std::int16_t>(entry % 256 + 1));
+    Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        const std::int32_t at = EntryOffset(entry);
+        WriteImageInt16(image, at, id);
+        WriteImageInt16(image, at + 2, static_cast<std::int16_t>(slot));
+        // The record's item count: the entries in use from its first.
+        const std::int32_t count = image_build::kCanTemplates + kCanRecordBytes * (entry / 256) + kCanListStart + kCanCount;
+        WriteImageInt16(image, count, static_cast<std::int16_t>(entry % 256 + 1));
+    });
 }
 
 simlogger::SimLoggerOptions LoggerOptions(int liveSlots)

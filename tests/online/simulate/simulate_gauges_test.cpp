@@ -138,47 +138,48 @@ TEST(SimulateRemoteController, WritesOnlyChannelsWithALiveSlotAndReadsTheConstan
     ConfigShape shape;
     shape.constants = true;
     SimulateRig rig(shape);
-    CImageWriteHandle written = rig.Config.Document.WriteImage();
-    std::uint8_t* image = written.data();
-    // The first entry of 300 holds 0, a later one 42; a third channel 301.
-    WriteImageInt16(image, image_sections::kConstants + 12, 301);
-    WriteImageInt16(image, image_sections::kConstants + 16, 9);
-    WriteImageInt16(image, image_sections::kConstants + 24, 300);
-    WriteImageInt16(image, image_sections::kConstants + 28, 42);
-    auto window = rig.Open();
-    RemoteController* controller = window->Pane().GetRemoteController();
-    ASSERT_NE(controller, nullptr);
+    rig.Config.Document.WriteImage().Edit([&](std::span<std::uint8_t> written) {
+        std::uint8_t* image = written.data();
+        // The first entry of 300 holds 0, a later one 42; a third channel 301.
+        WriteImageInt16(image, image_sections::kConstants + 12, 301);
+        WriteImageInt16(image, image_sections::kConstants + 16, 9);
+        WriteImageInt16(image, image_sections::kConstants + 24, 300);
+        WriteImageInt16(image, image_sections::kConstants + 28, 42);
+        auto window = rig.Open();
+        RemoteController* controller = window->Pane().GetRemoteController();
+        ASSERT_NE(controller, nullptr);
 
-    rig.Logger.ClearRequests();
-    EXPECT_FALSE(controller->SetChannelValue(999, 5));
-    EXPECT_TRUE(rig.RequestsTo(MemoryArea::LiveValues16).empty());
-    EXPECT_TRUE(rig.RequestsTo(MemoryArea::LiveValues32).empty());
-    EXPECT_TRUE(controller->SetChannelValue(kFirstLive + 1, 1234));
-    EXPECT_EQ(rig.Writes(MemoryArea::LiveValues16, 2 * (kFirstLiveSlot + 1)), 1);
-    EXPECT_EQ(AreaWord(rig, MemoryArea::LiveValues16, 2 * (kFirstLiveSlot + 1)), 1234);
+        rig.Logger.ClearRequests();
+        EXPECT_FALSE(controller->SetChannelValue(999, 5));
+        EXPECT_TRUE(rig.RequestsTo(MemoryArea::LiveValues16).empty());
+        EXPECT_TRUE(rig.RequestsTo(MemoryArea::LiveValues32).empty());
+        EXPECT_TRUE(controller->SetChannelValue(kFirstLive + 1, 1234));
+        EXPECT_EQ(rig.Writes(MemoryArea::LiveValues16, 2 * (kFirstLiveSlot + 1)), 1);
+        EXPECT_EQ(AreaWord(rig, MemoryArea::LiveValues16, 2 * (kFirstLiveSlot + 1)), 1234);
 
-    EXPECT_EQ(controller->GetConstantValue(300), 42);
-    EXPECT_EQ(controller->GetConstantValue(301), 9);
-    EXPECT_EQ(controller->GetConstantValue(302), 0);
-    const CONSTANT_CHANNEL* first = controller->FindConstant(300);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->Value, 0);
-    EXPECT_EQ(first->Slot, 6);
-    EXPECT_EQ(controller->FindConstant(302), nullptr);
-    IdentSet constants {5};
-    controller->CollectConstantChannels(constants);
-    EXPECT_EQ(constants, (IdentSet {300, 301}));
+        EXPECT_EQ(controller->GetConstantValue(300), 42);
+        EXPECT_EQ(controller->GetConstantValue(301), 9);
+        EXPECT_EQ(controller->GetConstantValue(302), 0);
+        const CONSTANT_CHANNEL* first = controller->FindConstant(300);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Value, 0);
+        EXPECT_EQ(first->Slot, 6);
+        EXPECT_EQ(controller->FindConstant(302), nullptr);
+        IdentSet constants {5};
+        controller->CollectConstantChannels(constants);
+        EXPECT_EQ(constants, (IdentSet {300, 301}));
 
-    EXPECT_TRUE(controller->SendBeacon(0, 3));
-    EXPECT_EQ(rig.ControlWord(SimulationControl::BeaconOffset), 0xA003);
+        EXPECT_TRUE(controller->SendBeacon(0, 3));
+        EXPECT_EQ(rig.ControlWord(SimulationControl::BeaconOffset), 0xA003);
 
-    // Without a configuration there are no constants.
-    SimulateRemoteController bare(nullptr, nullptr);
-    bare.CollectConstantChannels(constants);
-    EXPECT_TRUE(constants.empty());
-    EXPECT_EQ(bare.GetConstantValue(300), 0);
-    EXPECT_EQ(bare.FindConstant(300), nullptr);
-    EXPECT_FALSE(bare.SetChannelValue(kFirstLive, 1));
+        // Without a configuration there are no constants.
+        SimulateRemoteController bare(nullptr, nullptr);
+        bare.CollectConstantChannels(constants);
+        EXPECT_TRUE(constants.empty());
+        EXPECT_EQ(bare.GetConstantValue(300), 0);
+        EXPECT_EQ(bare.FindConstant(300), nullptr);
+        EXPECT_FALSE(bare.SetChannelValue(kFirstLive, 1));
+    });
 }
 
 TEST(SimulateSlider, TakesTheChannelsRangeWhenItHasNoneAndStepsInTwelfths)
