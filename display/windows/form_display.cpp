@@ -599,7 +599,8 @@ void TFormDisplay::ShowBarGraph(CDisplayBytes mode)
 
 void TFormDisplay::ShowNumeric(CDisplayBytes mode, int position)
 {
-    const CDisplayBytes numeric = mode.Part(kNumerics + kNumericSize * static_cast<std::size_t>(position), kNumericSize);
+    const CDisplayBytes numeric =
+        mode.Part(kNumerics + kNumericSize * static_cast<std::size_t>(position), kNumericSize);
     for (int item = 0; item < kNumericItemCount; ++item) {
         const CDisplayBytes record = numeric.Part(kNumericItemSize * static_cast<std::size_t>(item), kNumericItemSize);
         QTableWidget* grid = NumericGrid(position, item > 0);
