@@ -5,6 +5,7 @@
 #include "app/help/html_help.h"
 #include "channels/references/image_sections.h"
 #include "display/display_records.h"
+#include "display/display_section.h"
 #include "display/windows/display_pictures.h"
 #include "foundation/form_placement.h"
 #include "platform/ansi_text.h"
@@ -36,7 +37,7 @@ Control* Named(Control* control, const char* name)
 
 } // namespace
 
-TFormDisplayAssign::TFormDisplayAssign(std::uint8_t* section, QWidget* owner, int targetMode)
+TFormDisplayAssign::TFormDisplayAssign(CDisplaySection& section, QWidget* owner, int targetMode)
     : QDialog(owner), m_section(section), m_target(targetMode)
 {
     setObjectName(QStringLiteral("TFormDisplayAssign"));
@@ -124,23 +125,28 @@ QRadioButton* TFormDisplayAssign::ModeButton(int mode) const
 
 void TFormDisplayAssign::UpdateCaption()
 {
-    std::string source;
+    int source = -1;
     for (int mode = 0; mode < kModeCount; ++mode)
         if (ModeButton(mode)->isEnabled() && ModeButton(mode)->isChecked()) {
-            source = GetDisplayModeName(m_section, mode, true);
+            source = mode;
             break;
         }
-    setWindowTitle(QStringLiteral("Copy items from ") + AnsiToUnicode(source) + QStringLiteral(" to ")
-                   + AnsiToUnicode(GetDisplayModeName(m_section, m_target, true)));
+    const QString title = m_section.Edit([this, source](CDisplayBytes section) {
+        const std::string from = source >= 0 ? GetDisplayModeName(section.Data(), source, true) : std::string();
+        return QStringLiteral("Copy items from ") + AnsiToUnicode(from) + QStringLiteral(" to ")
+               + AnsiToUnicode(GetDisplayModeName(section.Data(), m_target, true));
+    });
+    setWindowTitle(title);
 }
 
 void TFormDisplayAssign::CopyRange(int source, std::size_t offset, std::size_t bytes)
 {
-    const CDisplayBytes section(m_section, kSetupSize);
-    const CDisplayBytes from = section.Part(ModeOffset(source), kModeSize);
-    const CDisplayBytes to = section.Part(ModeOffset(m_target), kModeSize);
-    if (from.Fits(offset, bytes) && to.Fits(offset, bytes))
-        to.CopyIn(offset, from.Data() + offset, bytes);
+    m_section.Edit([&](CDisplayBytes section) {
+        const CDisplayBytes from = section.Part(ModeOffset(source), kModeSize);
+        const CDisplayBytes to = section.Part(ModeOffset(m_target), kModeSize);
+        if (from.Fits(offset, bytes) && to.Fits(offset, bytes))
+            to.CopyIn(offset, from.Data() + offset, bytes);
+    });
 }
 
 void TFormDisplayAssign::OkButtonClick()

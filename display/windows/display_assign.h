@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
-#include <cstdint>
+#include <cstddef>
+
+class CDisplaySection;
 
 class QCheckBox;
 class QGroupBox;
@@ -15,8 +17,9 @@ class QRadioButton;
 class TFormDisplayAssign : public QDialog {
     Q_OBJECT
 public:
-    // section: the DISPLAY_SETUP of the working configuration; not owned.
-    TFormDisplayAssign(std::uint8_t* section, QWidget* owner, int targetMode);
+    // section: the DISPLAY_SETUP of the working configuration, borrowed for
+    // the dialog's life.
+    TFormDisplayAssign(CDisplaySection& section, QWidget* owner, int targetMode);
 
     void UpdateCaption();
     void OkButtonClick();
@@ -51,6 +54,6 @@ private:
     QRadioButton* ModeButton(int mode) const;
     void CopyRange(int source, std::size_t offset, std::size_t bytes);
 
-    std::uint8_t* m_section; // not owned
+    CDisplaySection& m_section;
     int m_target;
 };

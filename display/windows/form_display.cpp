@@ -107,8 +107,6 @@ TFormDisplay::TFormDisplay(CDeviceConfigT<Dev_WFT>* config, QWidget* owner)
         // The clone is held for the form's whole life, so its section is
         // written only inside the hold and every lookup on it compares.
         m_cloneImage = m_clone->WriteImage();
-        m_cloneImage.Edit(
-            [this](std::span<std::uint8_t> image) { CDeviceConfigT<Dev_WFT>::GetDisplaySettings(image, m_section); });
         m_texts = std::make_unique<CDisplayModeTexts>(*m_config->GetChannelList());
         m_panelStudio = std::make_unique<CPanelStudioChannels>(*m_config);
     }
@@ -318,7 +316,7 @@ void TFormDisplay::FormCreate()
         hidden->hide();
     PageLabelStringGrid->setEnabled(false);
     // Without a display section there is nothing to select.
-    if (m_section != nullptr) {
+    if (m_section.Present()) {
         m_currentGrid = BarStringGrid;
         BarStringGrid->setFocus();
     }
@@ -337,8 +335,10 @@ void TFormDisplay::RebuildTabs()
     while (TabControl->count() > 0)
         TabControl->removeTab(0);
     for (int mode = 0; mode < kModeTabCount; ++mode)
-        TabControl->addTab(AnsiToUnicode(m_section != nullptr ? GetDisplayModeName(m_section, mode, true)
-                                                              : std::string(kFixedModeNames[mode])));
+        TabControl->addTab(AnsiToUnicode(m_section.Edit([mode](CDisplayBytes section) {
+            return section.Size() != 0 ? GetDisplayModeName(section.Data(), mode, true)
+                                       : std::string(kFixedModeNames[mode]);
+        })));
     for (const char* name : {"Channels", "Backlight", "Panel Studio Channels", "Panel Studio Settings"})
         TabControl->addTab(QString::fromLatin1(name));
 }
@@ -452,14 +452,9 @@ void TFormDisplay::SetPicture(int index)
     DisplayPaintBox->setPixmap(DisplayPicture(parts[std::clamp(index, 0, 6)]));
 }
 
-CDisplayBytes TFormDisplay::WorkingModeOf(int mode) const
+CDisplayBytes TFormDisplay::ModeIn(CDisplayBytes section, int mode)
 {
-    return CDisplayBytes(m_section, m_section != nullptr ? kSetupSize : 0).Part(ModeOffset(mode), kModeSize);
-}
-
-CDisplayBytes TFormDisplay::WorkingMode() const
-{
-    return WorkingModeOf(m_mode);
+    return section.Part(ModeOffset(mode), kModeSize);
 }
 
 CDisplayBytes TFormDisplay::ModeSettings(std::uint8_t* setup, int mode) const
@@ -572,21 +567,24 @@ void TFormDisplay::SetRow(QTableWidget* grid, int row, const std::vector<std::st
 
 void TFormDisplay::ShowMode()
 {
-    if (m_section == nullptr || !m_texts)
+    if (!m_section.Present() || !m_texts)
         return;
-    SetRow(PageLabelStringGrid, 0, {GetDisplayModeName(m_section, m_mode, true)}, 0);
-    ShowBarGraph();
-    for (int position = 0; position < kNumericCount; ++position)
-        ShowNumeric(position);
-    ShowCentre();
-    ShowGainLoss();
-    ShowBottomLines();
+    m_section.Edit([this](CDisplayBytes section) {
+        const CDisplayBytes mode = ModeIn(section, m_mode);
+        SetRow(PageLabelStringGrid, 0, {GetDisplayModeName(section.Data(), m_mode, true)}, 0);
+        ShowBarGraph(mode);
+        for (int position = 0; position < kNumericCount; ++position)
+            ShowNumeric(mode, position);
+        ShowCentre(mode);
+        ShowGainLoss(mode);
+        ShowBottomLines(mode);
+    });
     UpdateButtons();
 }
 
-void TFormDisplay::ShowBarGraph()
+void TFormDisplay::ShowBarGraph(CDisplayBytes mode)
 {
-    const CDisplayBytes bar = WorkingMode().Part(kBarGraph, kBarGraphSize);
+    const CDisplayBytes bar = mode.Part(kBarGraph, kBarGraphSize);
     std::string name = BarStringGrid->item(0, 0) != nullptr ? UnicodeToAnsi(BarStringGrid->item(0, 0)->text()) : "";
     std::string range = BarStringGrid->item(0, 1) != nullptr ? UnicodeToAnsi(BarStringGrid->item(0, 1)->text()) : "";
     m_texts->BarGraphTexts(bar, name, range);
@@ -599,10 +597,10 @@ void TFormDisplay::ShowBarGraph()
     BarStringGrid->setColumnWidth(0, std::max(width - rangeWidth, 0));
 }
 
-void TFormDisplay::ShowNumeric(int position)
+void TFormDisplay::ShowNumeric(CDisplayBytes mode, int position)
 {
-    const CDisplayBytes numeric = WorkingMode().Part(kNumerics + kNumericSize * static_cast<std::size_t>(position),
-                                                     kNumericSize);
+    const CDisplayBytes numeric =
+        mode.Part(kNumerics + kNumericSize * static_cast<std::size_t>(position), kNumericSize);
     for (int item = 0; item < kNumericItemCount; ++item) {
         const CDisplayBytes record = numeric.Part(kNumericItemSize * static_cast<std::size_t>(item), kNumericItemSize);
         QTableWidget* grid = NumericGrid(position, item > 0);
@@ -614,17 +612,17 @@ void TFormDisplay::ShowNumeric(int position)
     FitColumns(NumericGrid(position, true));
 }
 
-void TFormDisplay::ShowCentre()
+void TFormDisplay::ShowCentre(CDisplayBytes mode)
 {
-    const CDisplayBytes gear = WorkingMode().Part(kGear, kGearSize);
+    const CDisplayBytes gear = mode.Part(kGear, kGearSize);
     const std::string text = m_texts->ItemText(gear);
     SetRow(CenterStringGrid, 0, {text, text.empty() ? std::string() : std::string("<9>")}, gear.Int16(kGearChannel));
     FitColumns(CenterStringGrid);
 }
 
-void TFormDisplay::ShowGainLoss()
+void TFormDisplay::ShowGainLoss(CDisplayBytes mode)
 {
-    const CDisplayBytes gainLoss = WorkingMode().Part(kGainLoss, kGainLossSize);
+    const CDisplayBytes gainLoss = mode.Part(kGainLoss, kGainLossSize);
     SetRow(GainLossStringGrid, 0, {m_texts->GainLossText(gainLoss)}, gainLoss.Int16(0));
 }
 
@@ -645,7 +643,7 @@ void TFormDisplay::FitColumns(QTableWidget* grid) const
         grid->setColumnWidth(column, std::max(rest / std::max(last, 1), 20));
 }
 
-void TFormDisplay::ShowBottomLines()
+void TFormDisplay::ShowBottomLines(CDisplayBytes mode)
 {
     std::array<int, 4> widths {};
     int used[2] = {0, 0};
@@ -656,7 +654,7 @@ void TFormDisplay::ShowBottomLines()
         const std::size_t size = overrides ? kOverrideLineSize : kAlphaLineSize;
         const std::size_t first = overrides ? kOverrideLines : kAlphaLines;
         for (int row = 0; row < count; ++row) {
-            const CDisplayBytes line = WorkingMode().Part(first + size * static_cast<std::size_t>(row), size);
+            const CDisplayBytes line = mode.Part(first + size * static_cast<std::size_t>(row), size);
             std::vector<std::string> cells;
             std::int32_t sum = 0;
             for (int i = 0; i < kAlphaItemCount; ++i) {
@@ -700,27 +698,31 @@ void TFormDisplay::FitLineColumns(const std::array<int, 4>& widths)
 
 void TFormDisplay::SnapshotMode()
 {
-    if (m_section == nullptr)
-        return;
-    const std::size_t mode = ModeOffset(m_mode);
-    std::memcpy(m_snapshot.data() + mode, m_section + mode, kModeSize);
-    const CDisplayBytes settings = ModeSettings(m_section, m_mode);
-    ModeSettings(m_snapshot.data(), m_mode).CopyIn(0, settings.Data(), settings.Size());
-    m_changed = false;
+    m_section.Edit([this](CDisplayBytes section) {
+        if (section.Size() == 0)
+            return;
+        const std::size_t mode = ModeOffset(m_mode);
+        std::memcpy(m_snapshot.data() + mode, section.Data() + mode, kModeSize);
+        const CDisplayBytes settings = ModeSettings(section.Data(), m_mode);
+        ModeSettings(m_snapshot.data(), m_mode).CopyIn(0, settings.Data(), settings.Size());
+        m_changed = false;
+    });
 }
 
 void TFormDisplay::MarkChanged()
 {
-    if (m_section == nullptr)
-        return;
-    const std::size_t mode = ModeOffset(m_mode);
-    if (std::memcmp(m_snapshot.data() + mode, m_section + mode, kModeSize) != 0)
-        m_changed = true;
+    m_section.Edit([this](CDisplayBytes section) {
+        if (section.Size() == 0)
+            return;
+        const std::size_t mode = ModeOffset(m_mode);
+        if (std::memcmp(m_snapshot.data() + mode, section.Data() + mode, kModeSize) != 0)
+            m_changed = true;
+    });
 }
 
 void TFormDisplay::CommitUndo()
 {
-    if (m_changed && m_section != nullptr) {
+    if (m_changed && m_section.Present()) {
         const std::size_t mode = ModeOffset(m_mode);
         std::memcpy(m_undo.data() + mode, m_snapshot.data() + mode, kModeSize);
         const CDisplayBytes settings = ModeSettings(m_snapshot.data(), m_mode);
@@ -799,9 +801,9 @@ void TFormDisplay::ChangeButtonClick()
     GridDoubleClick(m_currentGrid);
 }
 
-CDisplayBytes TFormDisplay::SelectedThing(unsigned& kind) const
+CDisplayBytes TFormDisplay::SelectedThing(CDisplayBytes section, unsigned& kind) const
 {
-    const CDisplayBytes mode = WorkingMode();
+    const CDisplayBytes mode = ModeIn(section, m_mode);
     const int row = std::max(SelectedRow(m_currentGrid), 0);
     kind = 0;
     switch (KindOf(m_currentGrid)) {
@@ -840,10 +842,11 @@ void TFormDisplay::DeleteButtonClick()
         ShowMessageBox(QStringLiteral("Please select an item to clear."), QStringLiteral("Clear"), MB_OK);
         return;
     }
-    unsigned kind = 0;
-    CDisplayBytes thing = SelectedThing(kind);
+    std::size_t bytes = m_section.Edit([this](CDisplayBytes section) {
+        unsigned kind = 0;
+        return SelectedThing(section, kind).Size();
+    });
     const int row = std::max(SelectedRow(m_currentGrid), 0);
-    std::size_t bytes = thing.Size();
     QString name;
     switch (KindOf(m_currentGrid)) {
     case GridKind::BarGraph:
@@ -878,7 +881,10 @@ void TFormDisplay::DeleteButtonClick()
                        QStringLiteral("Clear Item"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     SnapshotMode();
-    thing.Zero(0, bytes);
+    m_section.Edit([this, bytes](CDisplayBytes section) {
+        unsigned kind = 0;
+        SelectedThing(section, kind).Zero(0, bytes);
+    });
     m_changed = true;
     CommitUndo();
     RefreshMode();
@@ -886,9 +892,12 @@ void TFormDisplay::DeleteButtonClick()
 
 void TFormDisplay::SwapOverrides(int position)
 {
-    const CDisplayBytes numeric =
-        WorkingMode().Part(kNumerics + kNumericSize * static_cast<std::size_t>(position), kNumericSize);
-    SwapBytes(numeric.Part(kNumericItemSize, kNumericItemSize), numeric.Part(2 * kNumericItemSize, kNumericItemSize));
+    m_section.Edit([this, position](CDisplayBytes section) {
+        const CDisplayBytes numeric =
+            ModeIn(section, m_mode).Part(kNumerics + kNumericSize * static_cast<std::size_t>(position), kNumericSize);
+        SwapBytes(numeric.Part(kNumericItemSize, kNumericItemSize),
+                  numeric.Part(2 * kNumericItemSize, kNumericItemSize));
+    });
 }
 
 void TFormDisplay::SwapLines(QTableWidget* grid, int row, int other)
@@ -896,9 +905,11 @@ void TFormDisplay::SwapLines(QTableWidget* grid, int row, int other)
     const bool overrides = KindOf(grid) == GridKind::OverrideLines;
     const std::size_t first = overrides ? kOverrideLines : kAlphaLines;
     const std::size_t size = overrides ? kOverrideLineSize : kAlphaLineSize;
-    const CDisplayBytes mode = WorkingMode();
-    SwapBytes(mode.Part(first + size * static_cast<std::size_t>(row), size),
-              mode.Part(first + size * static_cast<std::size_t>(other), size));
+    m_section.Edit([&](CDisplayBytes section) {
+        const CDisplayBytes mode = ModeIn(section, m_mode);
+        SwapBytes(mode.Part(first + size * static_cast<std::size_t>(row), size),
+                  mode.Part(first + size * static_cast<std::size_t>(other), size));
+    });
 }
 
 void TFormDisplay::MoveSelected(int step)
@@ -943,36 +954,38 @@ void TFormDisplay::MenuCopyClick()
     std::fill(m_clipboard.begin(), m_clipboard.end(), 0);
     m_clipKinds = 0;
     if (m_currentGrid != nullptr) {
-        unsigned kind = 0;
-        const CDisplayBytes thing = SelectedThing(kind);
-        std::size_t place = 0;
-        switch (kind) {
-        case ClipBarGraph:
-            place = kBarGraph;
-            break;
-        case ClipCentre:
-            place = kGear;
-            break;
-        case ClipGainLoss:
-            place = kGainLoss;
-            break;
-        case ClipNumeric:
-        case ClipNumericOverride:
-            place = kNumerics;
-            break;
-        case ClipLine:
-            place = kAlphaLines;
-            break;
-        case ClipOverrideLine:
-            place = kOverrideLines;
-            break;
-        default:
-            break;
-        }
-        if (kind != 0 && thing.Size() > 0) {
-            CDisplayBytes(m_clipboard.data(), m_clipboard.size()).CopyIn(place, thing.Data(), thing.Size());
-            m_clipKinds = kind;
-        }
+        m_section.Edit([this](CDisplayBytes section) {
+            unsigned kind = 0;
+            const CDisplayBytes thing = SelectedThing(section, kind);
+            std::size_t place = 0;
+            switch (kind) {
+            case ClipBarGraph:
+                place = kBarGraph;
+                break;
+            case ClipCentre:
+                place = kGear;
+                break;
+            case ClipGainLoss:
+                place = kGainLoss;
+                break;
+            case ClipNumeric:
+            case ClipNumericOverride:
+                place = kNumerics;
+                break;
+            case ClipLine:
+                place = kAlphaLines;
+                break;
+            case ClipOverrideLine:
+                place = kOverrideLines;
+                break;
+            default:
+                break;
+            }
+            if (kind != 0 && thing.Size() > 0) {
+                CDisplayBytes(m_clipboard.data(), m_clipboard.size()).CopyIn(place, thing.Data(), thing.Size());
+                m_clipKinds = kind;
+            }
+        });
     }
     MenuCopy->setEnabled(true);
     UpdateClipboardButtons();
@@ -983,35 +996,37 @@ void TFormDisplay::MenuPasteClick()
     if (!ClipboardFits())
         return;
     SnapshotMode();
-    unsigned kind = 0;
-    const CDisplayBytes thing = SelectedThing(kind);
-    const CDisplayBytes held(m_clipboard.data(), m_clipboard.size());
-    switch (KindOf(m_currentGrid)) {
-    case GridKind::BarGraph:
-        thing.CopyIn(0, held.Part(kBarGraph, kBarGraphSize).Data(), kBarGraphSize);
-        break;
-    case GridKind::Centre:
-        thing.CopyIn(0, held.Part(kGear, kGearSize).Data(), kGearSize);
-        break;
-    case GridKind::GainLoss:
-        thing.CopyIn(0, held.Part(kGainLoss, kGainLossSize).Data(), kGainLossSize);
-        break;
-    case GridKind::Numeric:
-    case GridKind::NumericOverride:
-        thing.CopyIn(0, held.Part(kNumerics, kNumericItemSize).Data(), kNumericItemSize);
-        break;
-    case GridKind::Lines:
-    case GridKind::OverrideLines:
-        // A plain line and an override line share their first 192 bytes.
-        if ((m_clipKinds & ClipLine) != 0)
-            thing.CopyIn(0, held.Part(kAlphaLines, kAlphaLineSize).Data(), kAlphaLineSize);
-        else
-            thing.CopyIn(0, held.Part(kOverrideLines, kOverrideLineSize).Data(),
-                         std::min(thing.Size(), kOverrideLineSize));
-        break;
-    default:
-        break;
-    }
+    m_section.Edit([this](CDisplayBytes section) {
+        unsigned kind = 0;
+        const CDisplayBytes thing = SelectedThing(section, kind);
+        const CDisplayBytes held(m_clipboard.data(), m_clipboard.size());
+        switch (KindOf(m_currentGrid)) {
+        case GridKind::BarGraph:
+            thing.CopyIn(0, held.Part(kBarGraph, kBarGraphSize).Data(), kBarGraphSize);
+            break;
+        case GridKind::Centre:
+            thing.CopyIn(0, held.Part(kGear, kGearSize).Data(), kGearSize);
+            break;
+        case GridKind::GainLoss:
+            thing.CopyIn(0, held.Part(kGainLoss, kGainLossSize).Data(), kGainLossSize);
+            break;
+        case GridKind::Numeric:
+        case GridKind::NumericOverride:
+            thing.CopyIn(0, held.Part(kNumerics, kNumericItemSize).Data(), kNumericItemSize);
+            break;
+        case GridKind::Lines:
+        case GridKind::OverrideLines:
+            // A plain line and an override line share their first 192 bytes.
+            if ((m_clipKinds & ClipLine) != 0)
+                thing.CopyIn(0, held.Part(kAlphaLines, kAlphaLineSize).Data(), kAlphaLineSize);
+            else
+                thing.CopyIn(0, held.Part(kOverrideLines, kOverrideLineSize).Data(),
+                             std::min(thing.Size(), kOverrideLineSize));
+            break;
+        default:
+            break;
+        }
+    });
     MarkChanged();
     CommitUndo();
     RefreshMode();
@@ -1019,28 +1034,33 @@ void TFormDisplay::MenuPasteClick()
 
 void TFormDisplay::UndoBitBtnClick()
 {
-    if ((m_undoBits & (1U << m_mode)) == 0 || m_section == nullptr)
+    if ((m_undoBits & (1U << m_mode)) == 0 || !m_section.Present())
         return;
-    const std::size_t mode = ModeOffset(m_mode);
-    std::swap_ranges(m_section + mode, m_section + mode + kModeSize, m_undo.data() + mode);
-    SwapBytes(ModeSettings(m_section, m_mode), ModeSettings(m_undo.data(), m_mode));
+    m_section.Edit([this](CDisplayBytes section) {
+        const std::size_t mode = ModeOffset(m_mode);
+        std::swap_ranges(section.Data() + mode, section.Data() + mode + kModeSize, m_undo.data() + mode);
+        SwapBytes(ModeSettings(section.Data(), m_mode), ModeSettings(m_undo.data(), m_mode));
+    });
     m_undoBits &= ~(1U << m_mode);
     RefreshMode();
 }
 
 void TFormDisplay::OptionButtonClick()
 {
-    if (m_clone == nullptr || m_section == nullptr)
+    if (m_clone == nullptr || !m_section.Present())
         return;
     SnapshotMode();
     TFormDisplaySettings settings(m_clone.get(), this, m_mode);
     ExecDialog(settings);
-    const CDisplayBytes mode = WorkingMode();
-    const CDisplayBytes before = CDisplayBytes(m_snapshot.data(), kSetupSize).Part(ModeOffset(m_mode), kModeSize);
-    const CDisplayBytes blockNow = ModeSettings(m_section, m_mode);
-    const CDisplayBytes blockBefore = ModeSettings(m_snapshot.data(), m_mode);
-    if (mode.Int16(kBottomTimeout) != before.Int16(kBottomTimeout) ||
-        std::memcmp(blockNow.Data(), blockBefore.Data(), blockNow.Size()) != 0)
+    const bool changed = m_section.Edit([this](CDisplayBytes section) {
+        const CDisplayBytes mode = ModeIn(section, m_mode);
+        const CDisplayBytes before = CDisplayBytes(m_snapshot.data(), kSetupSize).Part(ModeOffset(m_mode), kModeSize);
+        const CDisplayBytes blockNow = ModeSettings(section.Data(), m_mode);
+        const CDisplayBytes blockBefore = ModeSettings(m_snapshot.data(), m_mode);
+        return mode.Int16(kBottomTimeout) != before.Int16(kBottomTimeout) ||
+               std::memcmp(blockNow.Data(), blockBefore.Data(), blockNow.Size()) != 0;
+    });
+    if (changed)
         m_changed = true;
     if (settings.RefreshNeeded != 0)
         TabChanged();
@@ -1049,7 +1069,7 @@ void TFormDisplay::OptionButtonClick()
 
 void TFormDisplay::CopyButtonClick()
 {
-    if (m_section == nullptr)
+    if (!m_section.Present())
         return;
     SnapshotMode();
     TFormDisplayAssign assign(m_section, this, m_mode);
@@ -1064,32 +1084,34 @@ void TFormDisplay::CopyButtonClick()
 
 void TFormDisplay::CompactLines(int mode, QTableWidget* grid)
 {
-    const CDisplayBytes record = WorkingModeOf(mode);
-    const GridKind kind = KindOf(grid);
-    if (kind == GridKind::NumericOverride) {
-        const CDisplayBytes numeric =
-            record.Part(kNumerics + kNumericSize * static_cast<std::size_t>(PositionOf(grid)), kNumericSize);
-        if (numeric.Int16(kNumericItemSize) <= 0 && numeric.Int16(2 * kNumericItemSize) > 0)
-            SwapBytes(numeric.Part(kNumericItemSize, kNumericItemSize),
-                      numeric.Part(2 * kNumericItemSize, kNumericItemSize));
-        return;
-    }
-    const bool overrides = kind == GridKind::OverrideLines;
-    const int count = overrides ? kOverrideLineCount : kAlphaLineCount;
-    const std::size_t first = overrides ? kOverrideLines : kAlphaLines;
-    const std::size_t size = overrides ? kOverrideLineSize : kAlphaLineSize;
-    auto line = [&](int index) { return record.Part(first + size * static_cast<std::size_t>(index), size); };
-    int firstEmpty = -1;
-    for (int index = 0; index < count; ++index) {
-        const bool empty = LineEmpty(line(index)) && (overrides || index > 0);
-        if (empty) {
-            if (firstEmpty < 0)
-                firstEmpty = index;
-        } else if (firstEmpty >= 0) {
-            SwapBytes(line(firstEmpty), line(index));
-            ++firstEmpty;
+    m_section.Edit([&](CDisplayBytes section) {
+        const CDisplayBytes record = ModeIn(section, mode);
+        const GridKind kind = KindOf(grid);
+        if (kind == GridKind::NumericOverride) {
+            const CDisplayBytes numeric =
+                record.Part(kNumerics + kNumericSize * static_cast<std::size_t>(PositionOf(grid)), kNumericSize);
+            if (numeric.Int16(kNumericItemSize) <= 0 && numeric.Int16(2 * kNumericItemSize) > 0)
+                SwapBytes(numeric.Part(kNumericItemSize, kNumericItemSize),
+                          numeric.Part(2 * kNumericItemSize, kNumericItemSize));
+            return;
         }
-    }
+        const bool overrides = kind == GridKind::OverrideLines;
+        const int count = overrides ? kOverrideLineCount : kAlphaLineCount;
+        const std::size_t first = overrides ? kOverrideLines : kAlphaLines;
+        const std::size_t size = overrides ? kOverrideLineSize : kAlphaLineSize;
+        auto line = [&](int index) { return record.Part(first + size * static_cast<std::size_t>(index), size); };
+        int firstEmpty = -1;
+        for (int index = 0; index < count; ++index) {
+            const bool empty = LineEmpty(line(index)) && (overrides || index > 0);
+            if (empty) {
+                if (firstEmpty < 0)
+                    firstEmpty = index;
+            } else if (firstEmpty >= 0) {
+                SwapBytes(line(firstEmpty), line(index));
+                ++firstEmpty;
+            }
+        }
+    });
 }
 
 void TFormDisplay::RecountUsed(std::uint8_t* setup) const
@@ -1126,7 +1148,7 @@ void TFormDisplay::RecountUsed(std::uint8_t* setup) const
 
 void TFormDisplay::OkButtonClick()
 {
-    if (m_config == nullptr || m_section == nullptr) {
+    if (m_config == nullptr || !m_section.Present()) {
         CloseAccepted();
         return;
     }
@@ -1144,7 +1166,7 @@ void TFormDisplay::OkButtonClick()
         std::uint8_t* source = nullptr;
         if (!CDeviceConfigT<Dev_WFT>::GetDisplaySettings(bytes, source) || source == nullptr)
             return true;
-        std::memcpy(source, m_section, kSetupSize);
+        m_section.Edit([source](CDisplayBytes working) { working.CopyOut(0, source, kSetupSize); });
         if (!CommitCommonSettings(source))
             return false;
         RecountUsed(source);

@@ -3,6 +3,7 @@
 #include "app/dialogs/setup_dialog.h"
 #include "device/device_config.h"
 #include "display/display_records.h"
+#include "display/display_section.h"
 #include "display/panel_studio_channels.h"
 
 #include <array>
@@ -111,8 +112,8 @@ public:
     QTableWidget* CurrentGrid() const { return m_currentGrid; }
     unsigned ClipboardKinds() const { return m_clipKinds; }
     int PictureIndex() const { return m_picture; }
-    // The working display section.
-    std::uint8_t* WorkingSection() const { return m_section; }
+    // The working display section, lent through the clone's handle.
+    CDisplaySection& WorkingSection() { return m_section; }
 
     QTabBar* TabControl;
     QStackedWidget* Pages;
@@ -208,20 +209,21 @@ private:
     bool RowFilled(const QTableWidget* grid, int row) const;
     void SetPicture(int index);
 
-    // The current mode's record in the working section.
-    CDisplayBytes WorkingMode() const;
-    CDisplayBytes WorkingModeOf(int mode) const;
+    // The mode's record in a section.
+    static CDisplayBytes ModeIn(CDisplayBytes section, int mode);
     CDisplayBytes ModeSettings(std::uint8_t* setup, int mode) const;
-    // The bytes of the current grid's selected thing, with its clipboard kind.
-    CDisplayBytes SelectedThing(unsigned& kind) const;
+    // The bytes of the current grid's selected thing in the section lent,
+    // with its clipboard kind.
+    CDisplayBytes SelectedThing(CDisplayBytes section, unsigned& kind) const;
 
     // The grid fill.
     void ShowMode();
-    void ShowNumeric(int position);
-    void ShowBarGraph();
-    void ShowCentre();
-    void ShowGainLoss();
-    void ShowBottomLines();
+    // Each from the current mode's record, lent for the fill.
+    void ShowNumeric(CDisplayBytes mode, int position);
+    void ShowBarGraph(CDisplayBytes mode);
+    void ShowCentre(CDisplayBytes mode);
+    void ShowGainLoss(CDisplayBytes mode);
+    void ShowBottomLines(CDisplayBytes mode);
     void FitColumns(QTableWidget* grid) const;
     void FitLineColumns(const std::array<int, 4>& widths);
     void SetRow(QTableWidget* grid, int row, const std::vector<std::string>& cells, std::int32_t object);
@@ -247,6 +249,11 @@ private:
     // Channels, backlight and pages.
     void BuildCommonPanels();
     CDisplayBytes ChannelWord(std::uint8_t* setup, int field) const;
+    // The field's channel word in the working section, read or written
+    // through the handle at each use.
+    std::int16_t WorkingChannel(int field);
+    void SetWorkingChannel(int field, std::int16_t channel);
+    void ClearWorkingChannel(int field);
     void FillChannelsTab();
     void FillBacklight();
     void FillPageTab();
@@ -273,9 +280,10 @@ private:
 
     CDeviceConfigT<Dev_WFT>* m_config = nullptr; // not owned
     std::unique_ptr<CDeviceConfig> m_clone;
-    // The clone's display section is edited in place while the window lives.
+    // The clone's display section is edited in place while the window lives,
+    // only through its handle.
     CImageWriteHandle m_cloneImage;
-    std::uint8_t* m_section = nullptr;
+    CDisplaySection m_section {m_cloneImage};
     std::unique_ptr<CDisplayModeTexts> m_texts;
     std::unique_ptr<CPanelStudioChannels> m_panelStudio;
     CListViewFormState* m_listState = nullptr; // not owned

@@ -196,6 +196,21 @@ CDisplayBytes TFormDisplay::ChannelWord(std::uint8_t* setup, int field) const
     return CDisplayBytes(setup, setup != nullptr ? display_records::kSetupSize : 0).Part(kFields[field].Offset, 4);
 }
 
+std::int16_t TFormDisplay::WorkingChannel(int field)
+{
+    return m_section.Edit([this, field](CDisplayBytes section) { return ChannelWord(section.Data(), field).Int16(0); });
+}
+
+void TFormDisplay::SetWorkingChannel(int field, std::int16_t channel)
+{
+    m_section.Edit([&](CDisplayBytes section) { ChannelWord(section.Data(), field).SetInt16(0, channel); });
+}
+
+void TFormDisplay::ClearWorkingChannel(int field)
+{
+    m_section.Edit([this, field](CDisplayBytes section) { ChannelWord(section.Data(), field).Zero(0, 4); });
+}
+
 bool TFormDisplay::IsGenerated(std::int16_t channel) const
 {
     CDeviceConfigHelper* helper = m_clone != nullptr ? m_clone->GetHelper() : nullptr;
@@ -205,7 +220,7 @@ bool TFormDisplay::IsGenerated(std::int16_t channel) const
 void TFormDisplay::FillChannelsTab()
 {
     for (int field = ModeButton; field <= DisplayModeOutput; ++field) {
-        const std::int16_t channel = ChannelWord(m_section, field).Int16(0);
+        const std::int16_t channel = WorkingChannel(field);
         ShowChannelName(m_config, ChannelEdits[field], channel);
         ChannelCheckBoxes[field]->setChecked(channel != 0);
     }
@@ -215,12 +230,12 @@ void TFormDisplay::FillChannelsTab()
 void TFormDisplay::FillPageTab()
 {
     for (int field = PageUp; field <= DisplayPageOutput; ++field) {
-        const std::int16_t channel = ChannelWord(m_section, field).Int16(0);
+        const std::int16_t channel = WorkingChannel(field);
         ShowChannelName(m_config, ChannelEdits[field], channel);
         ChannelCheckBoxes[field]->setChecked(channel != 0);
     }
-    const CDisplayBytes setup(m_section, m_section != nullptr ? display_records::kSetupSize : 0);
-    const std::uint16_t options = setup.UInt16(kPageOptions);
+    const std::uint16_t options =
+        m_section.Edit([](CDisplayBytes section) { return section.UInt16(kPageOptions); });
     EditNumPages->setText(QString::number(options >> 8));
     CheckBoxPreservePage->setChecked((options & 0xFF) != 0);
     EnableChannelFields();
@@ -239,29 +254,30 @@ void TFormDisplay::EnableChannelFields()
 
 void TFormDisplay::FillBacklight()
 {
-    const CDisplayBytes backlight =
-        CDisplayBytes(m_section, m_section != nullptr ? display_records::kSetupSize : 0).Part(kBacklight, kBacklightSize);
-    switch (backlight.Int16(0)) {
-    case 1:
-        RadioButtonBLFixed->setChecked(true);
-        TrackBarBLBrightness->setValue(backlight.Int16(2));
-        break;
-    case 2:
-        RadioButtonBLVariable->setChecked(true);
-        if (backlight.Int16(4) != 0)
-            m_backlightChannel = backlight.Int16(4);
-        break;
-    case 3:
-        RadioButtonBLVariableHighLow->setChecked(true);
-        if (backlight.Int16(4) != 0)
-            m_dualChannel = backlight.Int16(4);
-        TrackBarBLBrightnessHigh->setValue(backlight.Int16(2));
-        TrackBarBLBrightnessLow->setValue(backlight.Int16(8));
-        break;
-    default:
-        RadioButtonBLOff->setChecked(true);
-        break;
-    }
+    m_section.Edit([this](CDisplayBytes section) {
+        const CDisplayBytes backlight = section.Part(kBacklight, kBacklightSize);
+        switch (backlight.Int16(0)) {
+        case 1:
+            RadioButtonBLFixed->setChecked(true);
+            TrackBarBLBrightness->setValue(backlight.Int16(2));
+            break;
+        case 2:
+            RadioButtonBLVariable->setChecked(true);
+            if (backlight.Int16(4) != 0)
+                m_backlightChannel = backlight.Int16(4);
+            break;
+        case 3:
+            RadioButtonBLVariableHighLow->setChecked(true);
+            if (backlight.Int16(4) != 0)
+                m_dualChannel = backlight.Int16(4);
+            TrackBarBLBrightnessHigh->setValue(backlight.Int16(2));
+            TrackBarBLBrightnessLow->setValue(backlight.Int16(8));
+            break;
+        default:
+            RadioButtonBLOff->setChecked(true);
+            break;
+        }
+    });
     ShowChannelName(m_config, EditBLChannel, m_backlightChannel);
     ShowChannelName(m_config, EditBLHighLowChannel, m_dualChannel);
     TrackBarChange();
@@ -311,41 +327,39 @@ void TFormDisplay::BacklightSelectClick(bool dual)
 
 void TFormDisplay::ChannelCheckBoxClick(int field)
 {
-    const CDisplayBytes word = ChannelWord(m_section, field);
     const bool ticked = ChannelCheckBoxes[field]->isChecked();
     if (!kFields[field].Output) {
         if (ticked) {
-            if (word.Int16(0) <= 0)
-                word.SetInt16(0, kFields[field].Default);
+            if (WorkingChannel(field) <= 0)
+                SetWorkingChannel(field, kFields[field].Default);
         } else {
-            word.Zero(0, 4);
+            ClearWorkingChannel(field);
         }
     } else if (ticked) {
         AssignDefaultOutput(field);
     } else {
-        const std::int16_t channel = word.Int16(0);
+        const std::int16_t channel = WorkingChannel(field);
         if (ConfirmClearChannel(this, channel, m_clone.get(), true)) {
             if (m_clone != nullptr)
                 m_clone->RemoveIdent(channel);
-            word.Zero(0, 4);
+            ClearWorkingChannel(field);
         } else {
             ChannelCheckBoxes[field]->setChecked(true);
         }
     }
-    ShowChannelName(m_config, ChannelEdits[field], word.Int16(0));
+    ShowChannelName(m_config, ChannelEdits[field], WorkingChannel(field));
     EnableChannelFields();
 }
 
 void TFormDisplay::AssignDefaultOutput(int field)
 {
-    const CDisplayBytes word = ChannelWord(m_section, field);
-    if (word.Int16(0) != 0)
+    if (WorkingChannel(field) != 0)
         return;
     const std::int16_t fallback = kFields[field].Default;
     if (!IsGenerated(fallback)) {
-        word.SetInt16(0, fallback);
+        SetWorkingChannel(field, fallback);
     } else {
-        word.SetInt16(0, 0);
+        SetWorkingChannel(field, 0);
         const ChannelList* list = m_config != nullptr ? m_config->GetChannelList() : nullptr;
         const QString name = list != nullptr ? AnsiToUnicode(list->GetChannelName(fallback, "Channel Not Found", ""))
                                              : QString();
@@ -357,28 +371,27 @@ void TFormDisplay::AssignDefaultOutput(int field)
         ShowMessageBox(text, windowTitle(), MB_OK | MB_ICONWARNING);
     }
     if (m_clone != nullptr)
-        m_clone->AddIdent(word.Int16(0));
+        m_clone->AddIdent(WorkingChannel(field));
 }
 
 void TFormDisplay::ChannelSelectClick(int field)
 {
-    const CDisplayBytes word = ChannelWord(m_section, field);
     bool edited = false;
     if (!kFields[field].Output) {
-        std::int16_t channel = word.Int16(0);
+        std::int16_t channel = WorkingChannel(field);
         if (PickChannel(this, channel, kInputPickerDefault, kInputCategory, m_clone.get(), &edited)) {
-            word.SetInt16(0, channel);
+            SetWorkingChannel(field, channel);
             ShowChannelName(m_config, ChannelEdits[field], channel);
         }
     } else {
-        const std::int16_t old = word.Int16(0);
+        const std::int16_t old = WorkingChannel(field);
         std::int16_t channel = old;
         if (PickChannelConfirm(this, channel, kOutputPickerDefault, kOutputCategory, m_clone.get(), &edited)) {
             if (m_clone != nullptr) {
                 m_clone->RemoveIdent(old);
                 m_clone->AddIdent(channel);
             }
-            word.SetInt16(0, channel);
+            SetWorkingChannel(field, channel);
             ShowChannelName(m_config, ChannelEdits[field], channel);
         }
     }

@@ -1,5 +1,7 @@
 #include "display/windows/display_assign.h"
 
+#include "display/display_section.h"
+
 #include "tests/display/display_editors_support.h"
 
 #include <QCheckBox>
@@ -50,11 +52,15 @@ protected:
             }
         }
     }
+
+    // The section the window copies within, through a handle held for the test.
+    CImageWriteHandle m_held = Document.WriteImage();
+    CDisplaySection m_section {m_held};
 };
 
 TEST_F(CopyItems, OpenedForPracticeItOffersRaceAndWarmup)
 {
-    TFormDisplayAssign form(Section(), nullptr, 1);
+    TFormDisplayAssign form(m_section, nullptr, 1);
     EXPECT_FALSE(form.PracticeRadioButton->isEnabled());
     EXPECT_TRUE(form.RaceRadioButton->isChecked());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Copy items from RACE to PRACTICE"));
@@ -67,7 +73,7 @@ TEST_F(CopyItems, OpenedForPracticeItOffersRaceAndWarmup)
     form.WarmupRadioButton->click();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Copy items from WARMUP to PRACTICE"));
 
-    TFormDisplayAssign race(Section(), nullptr, 0);
+    TFormDisplayAssign race(m_section, nullptr, 0);
     EXPECT_TRUE(race.PracticeRadioButton->isChecked());
     EXPECT_FALSE(race.RaceRadioButton->isEnabled());
 }
@@ -76,7 +82,7 @@ TEST_F(CopyItems, TheCaptionUsesCustomPageLabels)
 {
     std::memcpy(Mode(0).Data() + 5600, "QUALI", 5);
     std::memcpy(Mode(2).Data() + 5600, "PITS", 4);
-    TFormDisplayAssign form(Section(), nullptr, 2);
+    TFormDisplayAssign form(m_section, nullptr, 2);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Copy items from QUALI to PITS"));
 }
 
@@ -101,7 +107,7 @@ TEST_F(CopyItems, EachBoxCopiesItsRangesAndNothingElse)
     };
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> before = Image();
-        TFormDisplayAssign form(Section(), nullptr, 1);
+        TFormDisplayAssign form(m_section, nullptr, 1);
         for (QCheckBox* box : Boxes(form))
             box->setChecked(box->objectName() == QString::fromLatin1(c.Box));
         form.OkButton->click();
@@ -115,7 +121,7 @@ TEST_F(CopyItems, EachBoxCopiesItsRangesAndNothingElse)
 TEST_F(CopyItems, AllBoxesCopyFromTheChosenModeButNeverTheGainLossBar)
 {
     const std::vector<std::uint8_t> before = Image();
-    TFormDisplayAssign form(Section(), nullptr, 0);
+    TFormDisplayAssign form(m_section, nullptr, 0);
     form.WarmupRadioButton->click();
     form.OkButton->click();
     ExpectCopied(before, 2, 0,
@@ -127,7 +133,7 @@ TEST_F(CopyItems, AllBoxesCopyFromTheChosenModeButNeverTheGainLossBar)
 TEST_F(CopyItems, CancelChangesNothing)
 {
     const std::vector<std::uint8_t> before = Image();
-    TFormDisplayAssign form(Section(), nullptr, 2);
+    TFormDisplayAssign form(m_section, nullptr, 2);
     form.CancelButton->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_TRUE(Image() == before);

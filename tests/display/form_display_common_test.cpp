@@ -29,9 +29,9 @@ protected:
             ++combines->Count;
         });
     }
-    static std::int16_t Field(const TFormDisplay& form, std::size_t offset)
+    static std::int16_t Field(TFormDisplay& form, std::size_t offset)
     {
-        return CDisplayBytes(form.WorkingSection(), kSetupSize).Int16(offset);
+        return WorkingSection(form).Int16(offset);
     }
 };
 
@@ -171,8 +171,8 @@ TEST_F(DisplayCommon, InputAndOutputChecksAtOk)
     form->TabControl->setCurrentIndex(TFormDisplay::kChannelsTab);
     form->ChannelCheckBoxes[TFormDisplay::ModeButton]->click();
     form->ChannelCheckBoxes[TFormDisplay::DisplayModeOutput]->click();
-    CDisplayBytes(form->WorkingSection(), kSetupSize).SetInt16(0, 0);
-    CDisplayBytes(form->WorkingSection(), kSetupSize).SetInt16(17840, 0);
+    WorkingSection(*form).SetInt16(0, 0);
+    WorkingSection(*form).SetInt16(17840, 0);
     const std::unique_ptr<CDeviceConfig> saved = Saved();
 
     kvrtest::ScriptedPrompts prompts;

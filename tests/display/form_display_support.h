@@ -22,10 +22,17 @@ protected:
         form->show();
         return form;
     }
-    // The working copy of the mode's record.
-    static CDisplayBytes Working(const TFormDisplay& form, int mode)
+    // The working section, reached past its lending for the test's checks.
+    static CDisplayBytes WorkingSection(TFormDisplay& form)
     {
-        return CDisplayBytes(form.WorkingSection(), kSetupSize).Part(ModeOffset(mode), kModeSize);
+        CDisplayBytes section(nullptr, 0);
+        form.WorkingSection().Edit([&section](CDisplayBytes lent) { section = lent; });
+        return section;
+    }
+    // The working copy of the mode's record.
+    static CDisplayBytes Working(TFormDisplay& form, int mode)
+    {
+        return WorkingSection(form).Part(ModeOffset(mode), kModeSize);
     }
     static void Fill(CDisplayBytes bytes, std::size_t from, std::size_t count, std::uint8_t value)
     {

@@ -320,8 +320,8 @@ TEST(DisplayFormLimit, AChannelLimitRefusalLeavesTheDocument)
 
     TFormDisplay form(&document, nullptr);
     form.show();
-    std::uint8_t* section = form.WorkingSection();
-    CDisplayBytes(section, kSetupSize).SetInt16(ModeOffset(0) + kAlphaLines + kAlphaLineSize, 5);
+    form.WorkingSection().Edit(
+        [](CDisplayBytes section) { section.SetInt16(ModeOffset(0) + kAlphaLines + kAlphaLineSize, 5); });
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     form.OkButton->click();
