@@ -52,6 +52,24 @@ private:
     std::atomic<int> m_refused {0};
 };
 
+// What a retrieval into the folders images and data (each ending in '/')
+// syncs: the image and the images folder, the logged-data work file and the
+// data folder.
+enum class Synced { Other, Image, ImagesFolder, LoggedData, DataFolder };
+
+inline Synced SyncedKind(const std::string& path, const std::string& images, const std::string& data)
+{
+    if (path == images)
+        return Synced::ImagesFolder;
+    if (path == data)
+        return Synced::DataFolder;
+    if (path.starts_with(images))
+        return Synced::Image;
+    if (path.starts_with(data) && path.ends_with(".part"))
+        return Synced::LoggedData;
+    return Synced::Other;
+}
+
 // While it lives, every sync of a file or of a folder's entries is seen,
 // with what the test tells of that moment (the logger's state, the drive's),
 // and the syncs of paths the test picks are refused with an error code.

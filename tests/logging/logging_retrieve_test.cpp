@@ -1696,18 +1696,8 @@ TEST_F(RetrieveTest, NothingIsGivenUpBeforeTheImageAndTheLoggedDataFileAreOnTheD
 {
     const std::string images = dir.filePath("images").toStdString() + "/";
     const std::string data = dir.filePath("data").toStdString() + "/";
-    enum class Synced { Other, Image, ImagesFolder, LoggedData, DataFolder };
-    const auto kindOf = [&](const std::string& path) {
-        if (path == images)
-            return Synced::ImagesFolder;
-        if (path == data)
-            return Synced::DataFolder;
-        if (path.starts_with(images))
-            return Synced::Image;
-        if (path.starts_with(data) && path.ends_with(".part"))
-            return Synced::LoggedData;
-        return Synced::Other;
-    };
+    using loggedtest::Synced;
+    const auto kindOf = [&](const std::string& path) { return loggedtest::SyncedKind(path, images, data); };
     // The logger at each sync: told of nothing, asked for nothing.
     const auto loggerState = [this] {
         const bool untouched = ControlWord(LoggingControl::AcknowledgeOffset) == 0 &&

@@ -587,9 +587,9 @@ TEST_F(UsbImportTest, TheFileNamedInTheDetailsWindowHoldsTheDecodedLog)
 
 namespace {
 
-// What the import syncs, and which of those syncs the system refuses.
-enum class Synced { Other, Image, ImagesFolder, LoggedData, DataFolder };
+using loggedtest::Synced;
 
+// Which of the import's syncs the system refuses.
 struct SyncCase {
     const char* name;
     Synced refused;
@@ -605,17 +605,8 @@ void PrintTo(const SyncCase& c, std::ostream* out)
 struct UsbSyncTest : UsbImportTest, ::testing::WithParamInterface<SyncCase> {
     Synced KindOf(const std::string& path) const
     {
-        const std::string images = dir.filePath("images").toStdString() + "/";
-        const std::string data = dir.filePath("data").toStdString() + "/";
-        if (path == images)
-            return Synced::ImagesFolder;
-        if (path == data)
-            return Synced::DataFolder;
-        if (path.starts_with(images))
-            return Synced::Image;
-        if (path.starts_with(data) && path.ends_with(".part"))
-            return Synced::LoggedData;
-        return Synced::Other;
+        return loggedtest::SyncedKind(path, dir.filePath("images").toStdString() + "/",
+                                      dir.filePath("data").toStdString() + "/");
     }
 };
 
