@@ -1,6 +1,7 @@
 #include "discovery/discovery_client.h"
 
 #include "discovery/bus_addresses.h"
+#include "discovery/bus_connection.h"
 
 #include "platform/socket_api.h"
 #include "platform/winsock_errors.h"
@@ -190,11 +191,11 @@ bool CDiscoveryClient::Connect()
     const QString base = m_name + QStringLiteral("-%1").arg(++m_connections);
     const QString systemName = base + QStringLiteral("-system");
     const QString sessionName = base + QStringLiteral("-session");
-    QDBusConnection system = QDBusConnection::connectToBus(SystemBusAddress(), systemName);
+    QDBusConnection system = ConnectToBus(SystemBusAddress(), systemName);
     if (system.isConnected() && HasService(system)) {
         m_connection = system;
     } else {
-        QDBusConnection session = QDBusConnection::connectToBus(SessionBusAddress(), sessionName);
+        QDBusConnection session = ConnectToBus(SessionBusAddress(), sessionName);
         if (session.isConnected()) {
             m_connection = session;
             QDBusConnection::disconnectFromBus(systemName);

@@ -1,5 +1,7 @@
 #include "discovery/firewall/firewalld_bus.h"
 
+#include "discovery/bus_connection.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -35,8 +37,7 @@ bool AlreadyEnabled(const QDBusError& error)
 } // namespace
 
 CFirewalldBus::CFirewalldBus(const QString& busAddress)
-    : m_name(QStringLiteral("kvr-firewall-%1").arg(++g_connections)),
-      m_connection(QDBusConnection::connectToBus(busAddress, m_name))
+    : m_name(QStringLiteral("kvr-firewall-%1").arg(++g_connections)), m_connection(ConnectToBus(busAddress, m_name))
 {
 }
 

@@ -252,7 +252,7 @@ TEST_F(FirewalldTest, ACallerWithoutTheRightChangesNothingAndSaysNothing)
                         &output, 30s),
               0)
         << output.toStdString();
-    EXPECT_EQ(output.trimmed(), QStringLiteral("authorised"));
+    EXPECT_EQ(output.trimmed(), QStringLiteral("authorised")) << output.toStdString();
     for (const QString& service : {QStringLiteral("kvr_firewall_probe"), QStringLiteral("quarn-discovery")}) {
         EXPECT_FALSE(Enabled(service, false)) << service.toStdString();
         EXPECT_FALSE(Enabled(service, true)) << service.toStdString();
